@@ -1,0 +1,31 @@
+// The option scanner: hands out the options of an argument vector one at a
+// time, in command-line order.
+//
+// Options are the elements after argv[0] that begin with '-', up to the first
+// element that does not. Letters may be clustered (-uf). A letter that takes
+// a text gets the rest of its element (-f%Y) or, when it ends the element,
+// the whole next element whatever it holds (-f %Y, -f -u), or nothing when
+// there is no next element. A lone "-" ends the options.
+#ifndef TOLVEX_CMDLINE_OPTIONS_H_
+#define TOLVEX_CMDLINE_OPTIONS_H_
+
+#include <string>
+
+// Ordinal, counted from 1, of the option occurrence the next call returns.
+// It only grows; scanning a second argument vector in one process is not
+// supported.
+extern int option_ordinal;
+
+// `option_letters` lists the option letters; a letter followed by ':' takes a
+// text. Each call returns:
+//   the next option's letter, with its text (if it takes one) in
+//       `option_argument`;
+//   '?' when the next option's letter is not in `option_letters`;
+//   '\0' at the end of the options.
+// `option_argument` is emptied on every call and is empty unless a letter
+// that takes a text is returned. The caller stops at the end; each call walks
+// the vector again from argv[1], counting occurrences up to option_ordinal.
+char next_option(int argc, const char* const argv[],
+                 const char* option_letters, std::string& option_argument);
+
+#endif  // TOLVEX_CMDLINE_OPTIONS_H_

@@ -1,0 +1,203 @@
+// The platform seam on the C library. See platform.h.
+
+#include "platform/platform.h"
+
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+namespace {
+
+void fill_system_time(const std::tm& tm, long nanoseconds, SYSTEMTIME* out) {
+  out->wYear = static_cast<WORD>(tm.tm_year + 1900);
+  out->wMonth = static_cast<WORD>(tm.tm_mon + 1);
+  out->wDayOfWeek = static_cast<WORD>(tm.tm_wday);
+  out->wDay = static_cast<WORD>(tm.tm_mday);
+  out->wHour = static_cast<WORD>(tm.tm_hour);
+  out->wMinute = static_cast<WORD>(tm.tm_min);
+  out->wSecond = static_cast<WORD>(tm.tm_sec);
+  out->wMilliseconds = static_cast<WORD>(nanoseconds / 1000000);
+}
+
+// Reads the clock and converts it with `convert` (localtime_r or gmtime_r).
+// The current instant is always representable, so a failed conversion can
+// only come from a broken system; the record is then left all zero.
+void read_clock(std::tm* (*convert)(const std::time_t*, std::tm*),
+                SYSTEMTIME* out) {
+  std::memset(out, 0, sizeof *out);
+  std::timespec now{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0)
+    return;
+  std::tm tm{};
+  if (convert(&now.tv_sec, &tm) == nullptr)
+    return;
+  fill_system_time(tm, now.tv_nsec, out);
+}
+
+// Days from 1970-01-01 to the given proleptic Gregorian date.
+long long days_from_civil(long long year, unsigned month, unsigned day) {
+  year -= month <= 2;
+  const long long era = (year >= 0 ? year : year - 399) / 400;
+  const unsigned year_of_era = static_cast<unsigned>(year - era * 400);
+  const unsigned day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 +
+                               day - 1;
+  const unsigned day_of_era =
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + static_cast<long long>(day_of_era) - 719468;
+}
+
+// Copies a zone abbreviation (UTF-8 from the C library) into a 32-unit name
+// field as UTF-16. The field's size is the record's; a longer abbreviation
+// keeps its first 31 units, never half a surrogate pair.
+void copy_zone_name(const char* name, WCHAR (&out)[32]) {
+  std::memset(out, 0, sizeof out);
+  if (name == nullptr)
+    return;
+  const std::string_view text(name);
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    unsigned length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t code = length == 1   ? lead
+                    : length == 2 ? lead & 0x1F
+                    : length == 3 ? lead & 0x0F
+                                  : lead & 0x07;
+    bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4);
+    for (unsigned k = 1; valid && k < length; ++k) {
+      const unsigned char next =
+          i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+      valid = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (valid && ((length == 3 && (code < 0x800 ||
+                                   (code >= 0xD800 && code <= 0xDFFF))) ||
+                  (length == 4 && (code < 0x10000 || code > 0x10FFFF))))
+      valid = false;
+    if (!valid) {
+      code = 0xFFFD;
+      length = 1;
+    }
+    i += length;
+    const std::size_t needed = code >= 0x10000 ? 2 : 1;
+    if (units + needed > 31)
+      break;
+    if (needed == 2) {
+      out[units++] = static_cast<WCHAR>(0xD800 + ((code - 0x10000) >> 10));
+      out[units++] = static_cast<WCHAR>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      out[units++] = static_cast<WCHAR>(code);
+    }
+  }
+}
+
+}  // namespace
+
+void GetLocalTime(SYSTEMTIME* time) {
+  read_clock(localtime_r, time);
+}
+
+void GetSystemTime(SYSTEMTIME* time) {
+  read_clock(gmtime_r, time);
+}
+
+DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
+  std::memset(info, 0, sizeof *info);
+  std::timespec now{};
+  std::tm local_now{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0 ||
+      localtime_r(&now.tv_sec, &local_now) == nullptr)
+    return TIME_ZONE_ID_INVALID;
+
+  // Whether the year has daylight-saving time at all is judged from the
+  // present and the first of every month. Each probe costs one conversion,
+  // and any daylight (or, in zones with negative DST, standard) period of the
+  // tz database lasts longer than a month, so it covers one of these days.
+  std::tm standard{};
+  std::tm daylight{};
+  bool have_standard = false;
+  bool have_daylight = false;
+  auto note = [&](const std::tm& tm) {
+    if (tm.tm_isdst > 0 && !have_daylight) {
+      daylight = tm;
+      have_daylight = true;
+    } else if (tm.tm_isdst <= 0 && !have_standard) {
+      standard = tm;
+      have_standard = true;
+    }
+  };
+  note(local_now);
+  const long long year = local_now.tm_year + 1900LL;
+  for (unsigned month = 1; month <= 12; ++month) {
+    // Noon UTC falls on the same local date in every zone (offsets lie
+    // within -12 and +14 hours), so the probe stays inside the year.
+    const std::time_t probe = static_cast<std::time_t>(
+        days_from_civil(year, month, 1) * 86400 + 12 * 3600);
+    std::tm tm{};
+    if (localtime_r(&probe, &tm) != nullptr)
+      note(tm);
+  }
+
+  if (have_standard) {
+    copy_zone_name(standard.tm_zone, info->StandardName);
+    info->Bias = static_cast<LONG>(-standard.tm_gmtoff / 60);
+  }
+  if (!have_daylight) {
+    std::memcpy(info->DaylightName, info->StandardName,
+                sizeof info->DaylightName);
+    return TIME_ZONE_ID_UNKNOWN;
+  }
+  copy_zone_name(daylight.tm_zone, info->DaylightName);
+  if (have_standard)
+    info->DaylightBias =
+        static_cast<LONG>(-(daylight.tm_gmtoff - standard.tm_gmtoff) / 60);
+  else
+    info->Bias = static_cast<LONG>(-daylight.tm_gmtoff / 60);
+  return local_now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT
+                                : TIME_ZONE_ID_STANDARD;
+}
+
+int WideCharToMultiByte(UINT code_page, DWORD /*flags*/, const WCHAR* wide,
+                        int wide_length, char* out, int out_size,
+                        const char* /*default_char*/, BOOL* /*used_default*/) {
+  if ((code_page != CP_ACP && code_page != CP_UTF8) || wide == nullptr ||
+      wide_length == 0 || wide_length < -1 || out_size < 0 ||
+      (out_size > 0 && out == nullptr))
+    return 0;
+  long long written = 0;
+  auto put = [&](unsigned char byte) {
+    if (out_size > 0 && written < out_size)
+      out[written] = static_cast<char>(byte);
+    ++written;
+  };
+  for (int i = 0; wide_length == -1 || i < wide_length; ++i) {
+    char32_t code = wide[i];
+    if (code >= 0xD800 && code <= 0xDBFF &&
+        (wide_length == -1 || i + 1 < wide_length) && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+      ++i;
+    } else if (code >= 0xD800 && code <= 0xDFFF) {
+      code = 0xFFFD;
+    }
+    if (code < 0x80) {
+      put(static_cast<unsigned char>(code));
+    } else if (code < 0x800) {
+      put(0xC0 | (code >> 6));
+      put(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      put(0xE0 | (code >> 12));
+      put(0x80 | ((code >> 6) & 0x3F));
+      put(0x80 | (code & 0x3F));
+    } else {
+      put(0xF0 | (code >> 18));
+      put(0x80 | ((code >> 12) & 0x3F));
+      put(0x80 | ((code >> 6) & 0x3F));
+      put(0x80 | (code & 0x3F));
+    }
+    if (wide_length == -1 && wide[i] == 0)
+      break;
+  }
+  if (out_size > 0 && written > out_size)
+    return 0;
+  return written > 0x7FFFFFFF ? 0 : static_cast<int>(written);
+}

@@ -1,0 +1,91 @@
+// The operating-system seam: every call tolvex makes to the system's clock,
+// time-zone settings and text conversion goes through the names declared here.
+//
+// On Windows this is <windows.h> itself. Everywhere else it is a small layer
+// of our own on the C library (platform-posix.cc) that offers the same names,
+// record layouts and meaning, for the subset of the API that tolvex uses:
+//
+//   GetLocalTime(&st)   the current local calendar time (the C library's zone:
+//                       TZ, else the system zone)
+//   GetSystemTime(&st)  the current UTC calendar time
+//   GetTimeZoneInformation(&tzi)
+//                       the zone's standard and daylight names for the
+//                       current year, and which of them applies now
+//   WideCharToMultiByte(CP_ACP, ...)
+//                       UTF-16 to the system's 8-bit text (UTF-8 here)
+#ifndef TOLVEX_PLATFORM_PLATFORM_H_
+#define TOLVEX_PLATFORM_PLATFORM_H_
+
+#ifdef _WIN32
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#else  // !_WIN32
+
+#include <cstdint>
+
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using UINT = unsigned int;
+using LONG = std::int32_t;
+using BOOL = int;
+// UTF-16 code unit; wchar_t is 32 bits wide here, so it cannot stand in.
+using WCHAR = char16_t;
+
+struct SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth;      // 1 to 12, January = 1
+  WORD wDayOfWeek;  // 0 to 6, Sunday = 0
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+};
+
+// StandardDate and DaylightDate (the yearly transition rules) are left zero
+// by this layer; nothing in tolvex reads them.
+struct TIME_ZONE_INFORMATION {
+  LONG Bias;  // minutes, UTC = local time + Bias
+  WCHAR StandardName[32];
+  SYSTEMTIME StandardDate;
+  LONG StandardBias;
+  WCHAR DaylightName[32];
+  SYSTEMTIME DaylightDate;
+  LONG DaylightBias;
+};
+
+constexpr DWORD TIME_ZONE_ID_UNKNOWN = 0;
+constexpr DWORD TIME_ZONE_ID_STANDARD = 1;
+constexpr DWORD TIME_ZONE_ID_DAYLIGHT = 2;
+constexpr DWORD TIME_ZONE_ID_INVALID = 0xFFFFFFFF;
+
+constexpr UINT CP_ACP = 0;
+constexpr UINT CP_UTF8 = 65001;
+
+void GetLocalTime(SYSTEMTIME* time);
+void GetSystemTime(SYSTEMTIME* time);
+
+// Judges the zone for the year of the current local time: a zone with no
+// daylight-saving time in that year answers TIME_ZONE_ID_UNKNOWN, otherwise
+// TIME_ZONE_ID_DAYLIGHT or TIME_ZONE_ID_STANDARD for the state in force now.
+// The names are the C library's abbreviations (tm_zone) for the two states in
+// that year, at most 31 code units, zero-terminated. A zone the C library
+// cannot convert the current time for answers TIME_ZONE_ID_INVALID.
+DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
+
+// Converts UTF-16 to UTF-8 for CP_ACP and CP_UTF8 (an unpaired surrogate
+// becomes U+FFFD). `wide_length` -1 means "up to and including the
+// terminator". With `out_size` 0 returns the bytes needed; otherwise returns
+// the bytes written, or 0 when they do not fit or the code page is not one of
+// the two. `flags`, `default_char` and `used_default` are accepted and unused.
+int WideCharToMultiByte(UINT code_page, DWORD flags, const WCHAR* wide,
+                        int wide_length, char* out, int out_size,
+                        const char* default_char, BOOL* used_default);
+
+#endif  // _WIN32
+
+#endif  // TOLVEX_PLATFORM_PLATFORM_H_

@@ -1,0 +1,36 @@
+// The date line: a format of literal bytes and %-directives expanded for one
+// instant of the clock.
+//
+// Directives (case-sensitive):
+//   %a %A  weekday, short and full     %b %B  month name, short and full
+//   %C     first two digits of year    %y     year without its first two
+//   %Y     year                        %d %e  day of month, 01-31 and 1-31
+//   %H     hour 00-23                  %I     hour 01-12
+//   %m     month 01-12                 %M %S  minute, second 00-59
+//   %p     a.m. / p.m.                 %P     AM / PM
+//   %w     weekday number, Sunday = 0  %Z     time-zone name
+//   %n %t  line feed, tab
+// A % before any other byte stands for that byte (%% is %); a % that ends
+// the format stands for nothing. Every other byte is copied as it is. The
+// line has no length limit.
+#ifndef TOLVEX_RENDER_DATE_LINE_H_
+#define TOLVEX_RENDER_DATE_LINE_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+// Set by the command line, before any rendering, when the clock is to be read
+// as UTC; %Z then names the zone "GMT".
+extern bool use_utc;
+
+// Expands `format` for the instant `now`.
+std::string render_date_line(std::string_view format, const SYSTEMTIME& now);
+
+// Reads the clock once (UTC when use_utc is set, local time otherwise) and
+// writes the expanded `format` and a line feed to standard output. A failed
+// write ends the process through fatal_error.
+void print_date(std::string_view format);
+
+#endif  // TOLVEX_RENDER_DATE_LINE_H_
