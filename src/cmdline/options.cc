@@ -4,8 +4,8 @@
 
 int option_ordinal = 1;
 
-char next_option(int argc, const char* const argv[],
-                 const char* option_letters, std::string& option_argument) {
+char next_option(int argc, const char* const argv[], const char* option_letters,
+                 std::string& option_argument) {
   option_argument.clear();
   int i = 1;
   std::size_t p = 1;

@@ -25,7 +25,7 @@ extern int option_ordinal;
 // `option_argument` is emptied on every call and is empty unless a letter
 // that takes a text is returned. The caller stops at the end; each call walks
 // the vector again from argv[1], counting occurrences up to option_ordinal.
-char next_option(int argc, const char* const argv[],
-                 const char* option_letters, std::string& option_argument);
+char next_option(int argc, const char* const argv[], const char* option_letters,
+                 std::string& option_argument);
 
 #endif  // TOLVEX_CMDLINE_OPTIONS_H_

@@ -30,9 +30,6 @@ const std::string_view help_text =
     "\t\t%Y: Four-digit-year\n"
     "\t\t%Z: Time Zone";
 
-std::string program_name;
-std::string usage_message;
-
 namespace {
 
 // argv[0] may be a path of any length; the name shown is capped so that the
@@ -41,12 +38,12 @@ constexpr std::size_t kMaxProgramName = 4095;
 
 }  // namespace
 
-void compose_usage(const char* argv0) {
+std::string usage_message(const char* argv0) {
   if (argv0 == nullptr)
     argv0 = "tolvex";
-  program_name.assign(argv0, strnlen(argv0, kMaxProgramName));
-  usage_message = "Usage: ";
-  usage_message += program_name;
-  usage_message += ' ';
-  usage_message += help_text;
+  std::string message = "Usage: ";
+  message.append(argv0, strnlen(argv0, kMaxProgramName));
+  message += ' ';
+  message += help_text;
+  return message;
 }

@@ -10,15 +10,8 @@
 // names the command "tolvex", whatever name the program was started under.
 extern const std::string_view help_text;
 
-// The name the program was started under: at most the first 4095 bytes of
-// argv[0], or "tolvex" when there is no argv[0].
-extern std::string program_name;
-
-// "Usage: <program_name> <help_text>".
-extern std::string usage_message;
-
-// Sets program_name from `argv0` (which may be null) and composes
-// usage_message.
-void compose_usage(const char* argv0);
+// "Usage: <program name> <help_text>", where the program name is at most the
+// first 4095 bytes of `argv0`, or "tolvex" when `argv0` is null.
+std::string usage_message(const char* argv0);
 
 #endif  // TOLVEX_CMDLINE_USAGE_H_

@@ -1,10 +1,10 @@
 // The platform seam on the C library. See platform.h.
 
-#include "platform/platform.h"
-
 #include <cstring>
 #include <ctime>
 #include <string_view>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ long long days_from_civil(long long year, unsigned month, unsigned day) {
   year -= month <= 2;
   const long long era = (year >= 0 ? year : year - 399) / 400;
   const unsigned year_of_era = static_cast<unsigned>(year - era * 400);
-  const unsigned day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 +
-                               day - 1;
+  const unsigned day_of_year =
+      (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
   const unsigned day_of_era =
       year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
   return era * 146097 + static_cast<long long>(day_of_era) - 719468;
@@ -69,8 +69,8 @@ void copy_zone_name(const char* name, WCHAR (&out)[32]) {
       valid = (next & 0xC0) == 0x80;
       code = (code << 6) | (next & 0x3F);
     }
-    if (valid && ((length == 3 && (code < 0x800 ||
-                                   (code >= 0xD800 && code <= 0xDFFF))) ||
+    if (valid && ((length == 3 &&
+                   (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
                   (length == 4 && (code < 0x10000 || code > 0x10FFFF))))
       valid = false;
     if (!valid) {
@@ -109,9 +109,11 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
     return TIME_ZONE_ID_INVALID;
 
   // Whether the year has daylight-saving time at all is judged from the
-  // present and the first of every month. Each probe costs one conversion,
-  // and any daylight (or, in zones with negative DST, standard) period of the
-  // tz database lasts longer than a month, so it covers one of these days.
+  // present and the first of each month, until both states have been seen.
+  // Each probe costs one conversion. Every daylight period of the tz database
+  // (and every standard period, in zones with negative DST) lasts longer than
+  // a month, so one of these days falls inside it. July and January come
+  // first: one of them lies in the summer of either hemisphere.
   std::tm standard{};
   std::tm daylight{};
   bool have_standard = false;
@@ -127,7 +129,10 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
   };
   note(local_now);
   const long long year = local_now.tm_year + 1900LL;
-  for (unsigned month = 1; month <= 12; ++month) {
+  constexpr unsigned kProbeMonths[] = {7, 1, 4, 10, 3, 9, 5, 11, 2, 8, 6, 12};
+  for (unsigned month : kProbeMonths) {
+    if (have_standard && have_daylight)
+      break;
     // Noon UTC falls on the same local date in every zone (offsets lie
     // within -12 and +14 hours), so the probe stays inside the year.
     const std::time_t probe = static_cast<std::time_t>(
@@ -152,8 +157,7 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
         static_cast<LONG>(-(daylight.tm_gmtoff - standard.tm_gmtoff) / 60);
   else
     info->Bias = static_cast<LONG>(-daylight.tm_gmtoff / 60);
-  return local_now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT
-                                : TIME_ZONE_ID_STANDARD;
+  return local_now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
 }
 
 int WideCharToMultiByte(UINT code_page, DWORD /*flags*/, const WCHAR* wide,

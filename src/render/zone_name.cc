@@ -12,13 +12,13 @@ std::string zone_name() {
     return "TZ Unknown";
   const WCHAR* name =
       state == TIME_ZONE_ID_STANDARD ? zone.StandardName : zone.DaylightName;
-  std::string text(4096, '\0');
-  const int written = WideCharToMultiByte(CP_ACP, 0, name, -1, text.data(),
-                                          static_cast<int>(text.size()),
-                                          nullptr, nullptr);
+  // A name has at most 31 UTF-16 units, so it always fits; the conversion is
+  // told the room it has and fails rather than write past it.
+  char field_text[4096];
+  const int written = WideCharToMultiByte(CP_ACP, 0, name, -1, field_text,
+                                          sizeof field_text, nullptr, nullptr);
   // `written` counts the terminator; 0 is a failed conversion.
-  if (written <= 0)
+  if (written <= 0 || written > static_cast<int>(sizeof field_text))
     return "TZ Unknown";
-  text.resize(static_cast<std::size_t>(written) - 1);
-  return text;
+  return std::string(field_text, static_cast<std::size_t>(written) - 1);
 }

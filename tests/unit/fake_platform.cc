@@ -20,7 +20,7 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
   // Garbage where the names do not reach, so a reader that runs past the
   // terminator shows.
   std::memset(info, 0x5A, sizeof *info);
-  auto put = [](const std::u16string& name, WCHAR (&out)[32]) {
+  auto put = [](const std::u16string& name, WCHAR(&out)[32]) {
     const std::size_t n = std::min<std::size_t>(name.size(), 31);
     std::copy_n(name.data(), n, out);
     out[n] = 0;

@@ -89,8 +89,9 @@ TEST(NextOption, TakesATextOfAnyLengthWhole) {
 }
 
 TEST(NextOption, KeepsAnsweringEndOnceTheOptionsAreUsedUp) {
-  EXPECT_EQ(scan({"-u"}, 4),
-            (std::vector<Result>{{'u', ""}, {'\0', ""}, {'\0', ""}, {'\0', ""}}));
+  EXPECT_EQ(
+      scan({"-u"}, 4),
+      (std::vector<Result>{{'u', ""}, {'\0', ""}, {'\0', ""}, {'\0', ""}}));
   EXPECT_EQ(option_ordinal, 2);
 }
 

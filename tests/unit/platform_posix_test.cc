@@ -24,7 +24,9 @@ TEST(WideCharToMultiByte, EncodesUtf8UpToTheTerminator) {
   EXPECT_EQ(convert(u"caf\u00e9 \u20ac \U0001F600"),
             "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80");
   const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0};
-  EXPECT_EQ(convert(lone), "a\xef\xbf\xbd" "b\xef\xbf\xbd");
+  EXPECT_EQ(convert(lone),
+            "a\xef\xbf\xbd"
+            "b\xef\xbf\xbd");
 }
 
 TEST(WideCharToMultiByte, ReportsTheSizeOrFailsWhenOutOfRoom) {
@@ -34,8 +36,8 @@ TEST(WideCharToMultiByte, ReportsTheSizeOrFailsWhenOutOfRoom) {
   EXPECT_EQ(convert(u"\u00e9t\u00e9", 6), "\xc3\xa9t\xc3\xa9");
   EXPECT_EQ(convert(u"\u00e9t\u00e9", 5), "<failed>");
   char out[8];
-  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", 2, out, sizeof out,
-                                nullptr, nullptr),
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", 2, out, sizeof out, nullptr,
+                                nullptr),
             2);
   EXPECT_EQ(std::string(out, 2), "ab");
   EXPECT_EQ(WideCharToMultiByte(1252, 0, u"abc", -1, out, sizeof out, nullptr,

@@ -14,7 +14,9 @@ class ZoneName : public ::testing::Test {
     use_utc = false;
     zone_queries = 0;
   }
-  void TearDown() override { use_utc = false; }
+  void TearDown() override {
+    use_utc = false;
+  }
 };
 
 TEST_F(ZoneName, NamesTheStateInForce) {

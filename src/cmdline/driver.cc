@@ -1,0 +1,48 @@
+#include "cmdline/driver.h"
+
+#include <string>
+#include <string_view>
+
+#include "cmdline/fatal.h"
+#include "cmdline/options.h"
+#include "cmdline/usage.h"
+#include "render/date_line.h"
+
+namespace {
+
+constexpr const char* option_letters = "f:u";
+constexpr std::string_view default_format = "%A %B %d, %Y %H:%M:%S";
+
+// At most three arguments may follow the program name, whatever they are.
+constexpr int kMaxArgc = 4;
+
+// The usage message is composed only when it is needed: composing it on
+// every run would be a measurable share of the start-up cost.
+[[noreturn]] void usage_error(int argc, const char* const argv[]) {
+  fatal_error(usage_message(argc >= 1 ? argv[0] : nullptr));
+}
+
+}  // namespace
+
+int run_tolvex(int argc, const char* const argv[]) {
+  if (argc < 1 || argc > kMaxArgc)
+    usage_error(argc, argv);
+
+  std::string option_argument;
+  std::string format_string;
+  bool have_format = false;
+  for (;;) {
+    switch (next_option(argc, argv, option_letters, option_argument)) {
+      case '\0':
+        print_date(have_format ? std::string_view(format_string)
+                               : default_format);
+        return 0;
+      case 'f':
+        format_string = option_argument;
+        have_format = true;
+        break;
+      case 'u': use_utc = true; break;
+      default: usage_error(argc, argv);
+    }
+  }
+}

@@ -1,0 +1,13 @@
+// The program driver: from the argument vector to the date line.
+#ifndef TOLVEX_CMDLINE_DRIVER_H_
+#define TOLVEX_CMDLINE_DRIVER_H_
+
+// Accepts at most three arguments after the program name and the options
+// -f format_string (the last one wins) and -u (read the clock as UTC), up to
+// the first argument that is not an option. Prints the date line and returns
+// 0; any other command line ends the process through fatal_error with the
+// usage message, before anything is written to standard output. An empty
+// vector (argc 0) is a usage error too.
+int run_tolvex(int argc, const char* const argv[]);
+
+#endif  // TOLVEX_CMDLINE_DRIVER_H_
