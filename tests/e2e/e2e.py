@@ -1,25 +1,60 @@
 #!/usr/bin/env python3
 """End-to-end tests of the tolvex binary.
 
-Runs the real program under a frozen clock (libfaketime) in chosen time
-zones and compares standard output, standard error and the exit status byte
-for byte.
+Runs the real program and compares standard output, standard error and the
+exit status byte for byte.
 
-    e2e.py TOLVEX [FAIL_MALLOC_LIBRARY]
+    e2e.py [--fail-malloc LIB] TOLVEX              under a frozen clock
+    e2e.py --memcheck [--fail-malloc LIB] TOLVEX   the same, under valgrind
+    e2e.py --wine TOLVEX.EXE                       a Windows build, on Wine
+
+The frozen clock is libfaketime's. It cannot reach into Wine, so there the
+tests that need a given instant are skipped and the line is checked against
+the host clock read just before and just after the run instead.
 """
 
+import argparse
 import calendar
+import datetime
 import glob
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
+import time
 import unittest
+import zoneinfo
 
-TOLVEX = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
-FAIL_MALLOC = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
+parser = argparse.ArgumentParser()
+parser.add_argument("tolvex")
+parser.add_argument("--fail-malloc", help="allocation-failure library")
+parser.add_argument("--memcheck", action="store_true",
+                    help="run every tolvex under valgrind's memcheck")
+parser.add_argument("--wine", action="store_true",
+                    help="run a Windows tolvex.exe on Wine")
+OPTIONS, UNITTEST_ARGS = parser.parse_known_args()
+TOLVEX = os.path.abspath(OPTIONS.tolvex)
+FAIL_MALLOC = OPTIONS.fail_malloc and os.path.abspath(OPTIONS.fail_malloc)
+MEMCHECK = OPTIONS.memcheck
+WINE = OPTIONS.wine
 
 FAKETIME = (glob.glob("/usr/lib/*/faketime/libfaketime.so.1") +
             glob.glob("/usr/lib/faketime/libfaketime.so.1") + [None])[0]
+
+# Runs happen in a folder with files that a wildcard would match.
+WORKDIR = tempfile.mkdtemp(prefix="tolvex-e2e-")
+for name in ("a.txt", "b.txt"):
+    open(os.path.join(WORKDIR, name), "w").close()
+
+# Under Wine the program runs from C:\tools, named as typed there.
+WINE_NAME = "C:\\tools\\tolvex.exe"
+if MEMCHECK:
+    PROGRAM_NAME = TOLVEX  # valgrind passes the path as argv[0]
+elif WINE:
+    PROGRAM_NAME = WINE_NAME
+else:
+    PROGRAM_NAME = "tolvex"
 
 HELP = "\n".join([
     "displays date and time",
@@ -53,43 +88,110 @@ HELP = "\n".join([
 
 def utc(text):
     """Seconds since the epoch for 'YYYY-MM-DD HH:MM:SS' read as UTC."""
-    return calendar.timegm(
-        __import__("time").strptime(text, "%Y-%m-%d %H:%M:%S"))
+    return calendar.timegm(time.strptime(text, "%Y-%m-%d %H:%M:%S"))
 
 
-def usage_error(program_name):
+def text_mode(data):
+    """What leaves the process for `data` written in text mode."""
+    return data.replace(b"\n", b"\r\n") if WINE else data
+
+
+def usage_error(program_name=None):
+    if program_name is None:
+        program_name = PROGRAM_NAME
     if isinstance(program_name, str):
         program_name = program_name.encode()
     return (1, b"", b"Error: Usage: " + program_name + b" " + HELP + b"\n")
 
 
+def line(text):
+    return (0, (text.encode() if isinstance(text, str) else text) + b"\n",
+            b"")
+
+
+def wine_environment():
+    """Sets up the private Wine prefix and starts a persistent server."""
+    prefix = os.environ.setdefault(
+        "WINEPREFIX", os.path.join(os.path.dirname(TOLVEX), "wineprefix"))
+    os.environ["WINEDEBUG"] = "-all"
+    tools = os.path.join(prefix, "drive_c", "tools")
+    if not os.path.isdir(tools):
+        subprocess.run([WINE_LOADER, "wineboot", "-i"], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.makedirs(tools, exist_ok=True)
+    shutil.copy(TOLVEX, os.path.join(tools, "tolvex.exe"))
+    subprocess.run([WINE_SERVER, "-p"], stderr=subprocess.DEVNULL)
+    # The first run starts Wine's background services; they must not inherit
+    # a test's pipes, or reading its output would wait for them to end.
+    subprocess.run([WINE_LOADER, WINE_NAME], cwd=WORKDIR,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+WINE_LOADER = shutil.which("wine64") or "/usr/lib/wine/wine64"
+WINE_SERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
+
+
 def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
-        stdout=subprocess.PIPE, preload=None):
+        stdout=subprocess.PIPE, preload=None, command=None, freeze=True):
     """Runs tolvex with `args` at the UTC instant `at` in zone `tz`;
-    returns (status, stdout bytes, stderr bytes)."""
-    env = {"PATH": "/usr/bin:/bin", "TZ": tz, "LC_ALL": "C",
-           "LD_PRELOAD": ":".join(filter(None, [FAKETIME, preload])),
-           "FAKETIME_FMT": "%s", "FAKETIME": str(utc(at)),
-           "FAKETIME_DONT_RESET": "1"}
-    result = subprocess.run([argv0] + list(args), executable=TOLVEX,
-                            env=env, stdout=stdout, stderr=subprocess.PIPE,
-                            timeout=30)
+    returns (status, stdout bytes, stderr bytes). On Wine the clock is the
+    host's and `at` is ignored."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": tz,
+           "LC_ALL": "C"}
+    executable = TOLVEX
+    if WINE:
+        env.update({key: os.environ[key] for key in ("WINEPREFIX", "WINEDEBUG",
+                                                      "HOME")})
+        argv = [WINE_LOADER, WINE_NAME]
+        executable = None
+    else:
+        clock = FAKETIME if freeze else None
+        env.update({"LD_PRELOAD": ":".join(filter(None, [clock, preload])),
+                    "FAKETIME_FMT": "%s", "FAKETIME": str(utc(at)),
+                    "FAKETIME_DONT_RESET": "1"})
+        if "ASAN_OPTIONS" in os.environ:
+            env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"]
+            env["UBSAN_OPTIONS"] = os.environ.get("UBSAN_OPTIONS", "")
+        argv = [argv0]
+        if MEMCHECK:
+            argv = ["valgrind", "-q", "--error-exitcode=1", "--leak-check=full",
+                    TOLVEX]
+            executable = None
+    if command:
+        argv, args, executable = command, [], None
+    result = subprocess.run(argv + list(args), executable=executable,
+                            env=env, cwd=WORKDIR, stdout=stdout, stderr=subprocess.PIPE,
+                            timeout=120)
     return (result.returncode, result.stdout or b"", result.stderr)
 
 
-def line(text):
-    return (0, text.encode() + b"\n", b"")
+def frozen(test):
+    """For tests that need the clock at a given instant."""
+    return unittest.skipIf(WINE, "the clock cannot be frozen on Wine")(test)
 
 
-class DateLine(unittest.TestCase):
+def native(test):
+    """For tests that need to choose argv[0] or preload a library."""
+    return unittest.skipIf(WINE or MEMCHECK,
+                           "needs the bare program")(test)
+
+
+class Case(unittest.TestCase):
 
     def check(self, cases):
+        """Runs (args, [options,] expected) cases."""
         for case in cases:
             args, expected = case[0], case[-1]
             options = case[1] if len(case) == 3 else {}
             with self.subTest(args=args, **options):
-                self.assertEqual(run(args, **options), expected)
+                status, out, err = expected
+                self.assertEqual(run(args, **options),
+                                 (status, text_mode(out), text_mode(err)))
 
+
+class DateLine(Case):
+
+    @frozen
     def test_default_format(self):
         self.check([
             ([], {"at": "2004-01-05 09:07:03"},
@@ -100,6 +202,7 @@ class DateLine(unittest.TestCase):
              line("Friday December 31, 2010 23:59:59")),
         ])
 
+    @frozen
     def test_local_time_and_utc(self):
         # 09:07:03 UTC is 18:07:03 in Tokyo and the next day on Kiritimati.
         self.check([
@@ -117,49 +220,66 @@ class DateLine(unittest.TestCase):
              line("12 a.m. AM")),
         ])
 
+    @frozen
     def test_formats(self):
         self.check([
             (["-f", "%Y"], line("2004")),
             (["-f%Y"], line("2004")),
             (["-f%Y", "-f%m"], line("01")),
-            (["-f"], line("")),
-            (["-f", "-u"], line("-u")),
             (["-uf%H"], {"tz": "Asia/Tokyo"}, line("09")),
             (["-f", "%C|%y|%e|%w|%b|%B|%A|%a|%M|%S"],
              line("20|04|5|1|Jan|January|Monday|Mon|07|03")),
             (["-f", "x%Yy 100%"], line("x2004y 100")),
-            (["-f", "%%|%q%E%1"], line("%|qE1")),
-            (["-f", "a%nb%tc"], line("a\nb\tc")),
             (["-u", "-f", "%Y-%m-%d/%Z"], line("2004-01-05/GMT")),
             (["-f", "%Y", "-u"], {"tz": "Asia/Tokyo",
                                   "at": "2004-12-31 20:00:00"},
              line("2004")),
         ])
 
+    def test_formats_without_the_clock(self):
+        self.check([
+            (["-f"], line("")),
+            (["-f", "-u"], line("-u")),
+            (["-f", "%%|%q%E%1"], line("%|qE1")),
+            (["-f", "a%nb%tc"], line("a\nb\tc")),
+            (["-f", "%s%n%x%%d%"], line("s\nx%d")),
+            (["-u", "-f", "%Z"], line("GMT")),
+            # No file-name wildcards are expanded.
+            (["-f", "*"], line("*")),
+            (["-f", "?.txt"], line("?.txt")),
+            (["-f", "two words"], line("two words")),
+        ])
+
+    @frozen
     def test_options_end_at_the_first_word(self):
         self.check([
             (["today", "-u"], {"tz": "Asia/Tokyo"},
              line("Monday January 05, 2004 18:07:03")),
             (["-", "-x"], line("Monday January 05, 2004 09:07:03")),
             (["-u", "word", "-x"], line("Monday January 05, 2004 09:07:03")),
+            (["-u", "-u", "-u"], line("Monday January 05, 2004 09:07:03")),
         ])
 
     def test_argument_limit(self):
         self.check([
-            (["-u", "-f", "%Y"], line("2004")),
-            (["-f", "%Y", "-u"], line("2004")),
-            (["-u", "-u", "-u"], line("Monday January 05, 2004 09:07:03")),
-            (["-u", "-u", "-u", "-u"], usage_error("tolvex")),
-            (["-f", "%Y", "-u", "x"], usage_error("tolvex")),
+            (["-u", "-f", "%%"], line("%")),
+            (["-f", "%%", "-u"], line("%")),
+            (["-u", "-u", "-u", "-u"], usage_error()),
+            (["-f", "%Y", "-u", "x"], usage_error()),
         ])
 
     def test_usage_errors(self):
         self.check([
-            (["-x"], usage_error("tolvex")),
-            (["-u", "-x"], usage_error("tolvex")),
-            (["-ux"], usage_error("tolvex")),
-            (["--"], usage_error("tolvex")),
-            (["-:"], usage_error("tolvex")),
+            (["-x"], usage_error()),
+            (["-u", "-x"], usage_error()),
+            (["-ux"], usage_error()),
+            (["--"], usage_error()),
+            (["-:"], usage_error()),
+        ])
+
+    @native
+    def test_program_name_as_typed(self):
+        self.check([
             (["-x"], {"argv0": "/opt/tools/bin/tolvex"},
              usage_error("/opt/tools/bin/tolvex")),
             # A % in the program name is text, not a format.
@@ -169,18 +289,21 @@ class DateLine(unittest.TestCase):
     def test_failed_write(self):
         with open("/dev/full", "wb") as full:
             self.assertEqual(run([], stdout=full),
-                             (1, b"", b"Error: write failed\n"))
-        self.assertEqual(run([], stdout=subprocess.DEVNULL),
-                         (0, b"", b""))
-        # Standard output closed.
-        result = subprocess.run(
-            ["sh", "-c", 'exec "$0" >&-', TOLVEX],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
-        self.assertEqual((result.returncode, result.stderr),
-                         (1, b"Error: write failed\n"))
+                             (1, b"", text_mode(b"Error: write failed\n")))
+        self.assertEqual(run([], stdout=subprocess.DEVNULL), (0, b"", b""))
 
-    @unittest.skipUnless(FAIL_MALLOC, "needs the allocation-failure library")
+    @native
+    def test_closed_output(self):
+        # Not under the frozen clock: its library opens files of its own,
+        # which could take the free descriptor 1.
+        result = run([], command=["sh", "-c", 'exec "$0" >&-', TOLVEX],
+                     freeze=False)
+        self.assertEqual(result, (1, b"", b"Error: write failed\n"))
+
+    @native
     def test_allocation_failure(self):
+        if not FAIL_MALLOC:
+            self.skipTest("needs the allocation-failure library")
         # The library fails every allocation of 64 KiB or more.
         self.assertEqual(
             run(["-f", "x" * 100000], preload=FAIL_MALLOC),
@@ -188,55 +311,167 @@ class DateLine(unittest.TestCase):
         self.assertEqual(run(["-f", "%Y"], preload=FAIL_MALLOC), line("2004"))
 
 
-class ZoneName(unittest.TestCase):
+class HostileInput(Case):
 
+    @frozen
+    def test_hostile_formats(self):
+        every_byte = bytes(range(1, 256))
+        self.check([
+            # Longer than any buffer a format might be given.
+            ([b"-f" + b"ab%Y" * 25000], line(b"ab2004" * 25000)),
+            # Every byte value; "%&" is a stray % before "&".
+            ([b"-f", every_byte], line(every_byte.replace(b"%&", b"&"))),
+        ])
+
+    def test_long_option_text(self):
+        self.check([
+            # An attached option text over 8 KiB, printed whole.
+            (["-f" + "x" * 9000 + "%%"], line("x" * 9000 + "%")),
+            # printf conversions are directives or letters here, never
+            # conversions of the output.
+            (["-f", "%s%x%%" * 1000], line("sx%" * 1000)),
+        ])
+
+    @native
+    def test_long_program_name(self):
+        self.check([
+            (["-x"], {"argv0": "p" * 5000}, usage_error("p" * 4095)),
+            (["-x"], {"argv0": "%n" * 2500}, usage_error("%n" * 2047 + "%")),
+        ])
+
+
+class ZoneName(Case):
+
+    @frozen
     def test_zone_names(self):
         jan, jul = "2026-01-15 12:00:00", "2026-07-15 12:00:00"
-        cases = [
+        self.check([
             # Both hemispheres, in winter and in summer.
-            ("America/New_York", jan, "EST"),
-            ("America/New_York", jul, "EDT"),
-            ("Australia/Sydney", jan, "AEDT"),
-            ("Australia/Sydney", jul, "AEST"),
-            (":Europe/Berlin", jan, "CET"),
-            (":Europe/Berlin", jul, "CEST"),
+            (["-f", "%Z"], {"tz": "America/New_York", "at": jan}, line("EST")),
+            (["-f", "%Z"], {"tz": "America/New_York", "at": jul}, line("EDT")),
+            (["-f", "%Z"], {"tz": "Australia/Sydney", "at": jan}, line("AEDT")),
+            (["-f", "%Z"], {"tz": "Australia/Sydney", "at": jul}, line("AEST")),
+            (["-f", "%Z"], {"tz": ":Europe/Berlin", "at": jan}, line("CET")),
+            (["-f", "%Z"], {"tz": ":Europe/Berlin", "at": jul}, line("CEST")),
             # No daylight-saving time that year.
-            ("Asia/Tokyo", jan, "TZ Unknown"),
-            ("UTC", jul, "TZ Unknown"),
+            (["-f", "%Z"], {"tz": "Asia/Tokyo", "at": jan}, line("TZ Unknown")),
+            (["-f", "%Z"], {"tz": "UTC", "at": jul}, line("TZ Unknown")),
             # Dropped daylight-saving time in 2019: judged by the year.
-            ("America/Sao_Paulo", "2004-01-15 12:00:00", "-02"),
-            ("America/Sao_Paulo", "2004-07-15 12:00:00", "-03"),
-            ("America/Sao_Paulo", jan, "TZ Unknown"),
-            # Negative DST: standard time is +01 outside Ramadan.
-            ("Africa/Casablanca", "2026-12-01 12:00:00", "+01"),
-            # A POSIX rule string.
-            ("EST5EDT,M3.2.0,M11.1.0", jan, "EST"),
-            ("EST5EDT,M3.2.0,M11.1.0", jul, "EDT"),
-            ("<+0330>-3:30", jul, "TZ Unknown"),
-        ]
-        for tz, at, name in cases:
-            with self.subTest(tz=tz, at=at):
-                self.assertEqual(run(["-f", "%Z"], at=at, tz=tz), line(name))
+            (["-f", "%Z"], {"tz": "America/Sao_Paulo",
+                            "at": "2004-01-15 12:00:00"}, line("-02")),
+            (["-f", "%Z"], {"tz": "America/Sao_Paulo",
+                            "at": "2004-07-15 12:00:00"}, line("-03")),
+            (["-f", "%Z"], {"tz": "America/Sao_Paulo", "at": jan},
+             line("TZ Unknown")),
+            # Negative DST: standard time is +01 outside Ramadan, which
+            # falls between two firsts of a month.
+            (["-f", "%Z"], {"tz": "Africa/Casablanca",
+                            "at": "2026-12-01 12:00:00"}, line("+01")),
+            # POSIX rule strings.
+            (["-f", "%Z"], {"tz": "EST5EDT,M3.2.0,M11.1.0", "at": jan},
+             line("EST")),
+            (["-f", "%Z"], {"tz": "EST5EDT,M3.2.0,M11.1.0", "at": jul},
+             line("EDT")),
+            (["-f", "%Z"], {"tz": "<+0330>-3:30", "at": jul},
+             line("TZ Unknown")),
+        ])
 
     def test_utc_is_gmt_in_any_zone(self):
         for tz in ["America/New_York", "Asia/Tokyo", "Australia/Sydney"]:
             with self.subTest(tz=tz):
-                self.assertEqual(run(["-u", "-f", "%Z"], tz=tz), line("GMT"))
+                self.assertEqual(run(["-u", "-f", "%Z"], tz=tz),
+                                 (0, text_mode(b"GMT\n"), b""))
 
+    @frozen
     def test_every_directive_asks_again(self):
-        self.assertEqual(
-            run(["-f", "%H %Z|%Z"], at="2026-07-15 12:00:00",
-                tz="America/New_York"),
-            line("08 EDT|EDT"))
+        self.check([
+            (["-f", "%H %Z|%Z"], {"at": "2026-07-15 12:00:00",
+                                  "tz": "America/New_York"},
+             line("08 EDT|EDT")),
+            ([], {"tz": "America/New_York", "at": "2026-07-15 12:00:00"},
+             line("Wednesday July 15, 2026 08:00:00")),
+        ])
 
-    def test_default_format_has_no_zone(self):
-        self.assertEqual(run([], tz="America/New_York",
-                             at="2026-07-15 12:00:00"),
-                         line("Wednesday July 15, 2026 08:00:00"))
+
+WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+            "Saturday", "Sunday"]
+MONTHS = ["January", "February", "March", "April", "May", "June", "July",
+          "August", "September", "October", "November", "December"]
+
+
+def expected_line(format_string, t):
+    """The line for `format_string` at the datetime `t`, read plainly."""
+    hour12 = t.hour % 12 or 12
+    year = str(t.year)
+    texts = {
+        "a": WEEKDAYS[t.weekday()][:3], "A": WEEKDAYS[t.weekday()],
+        "b": MONTHS[t.month - 1][:3], "B": MONTHS[t.month - 1],
+        "C": year[:2], "y": year[2:], "Y": year,
+        "d": "%02d" % t.day, "e": str(t.day), "H": "%02d" % t.hour,
+        "I": "%02d" % hour12, "m": "%02d" % t.month, "M": "%02d" % t.minute,
+        "S": "%02d" % t.second, "p": "a.m." if t.hour < 12 else "p.m.",
+        "P": "AM" if t.hour < 12 else "PM", "w": str((t.weekday() + 1) % 7),
+        "n": "\n", "t": "\t",
+    }
+    out, i = "", 0
+    while i < len(format_string):
+        if format_string[i] != "%":
+            out += format_string[i]
+        elif i + 1 < len(format_string):
+            i += 1
+            out += texts.get(format_string[i], format_string[i])
+        i += 1
+    return out
+
+
+@unittest.skipUnless(WINE, "the frozen clock covers this natively")
+class HostClock(unittest.TestCase):
+    """The line against the host clock read just before and after the run."""
+
+    def check_clock(self, args, tz, zone, format_string):
+        for _ in range(3):  # a second may tick over between the readings
+            before = datetime.datetime.now(zone)
+            status, out, err = run(args, tz=tz)
+            after = datetime.datetime.now(zone)
+            candidates = {text_mode(expected_line(format_string, t).encode()
+                                    + b"\n") for t in (before, after)}
+            if out in candidates:
+                break
+        self.assertEqual((status, err), (0, b""))
+        self.assertIn(out, candidates)
+
+    def test_local_and_utc_clock(self):
+        every = "%a %A %b %B %C %d %e %H %I %m %M %p %P %S %w %y %Y%n%t."
+        new_york = zoneinfo.ZoneInfo("America/New_York")
+        for args, tz, zone, format_string in [
+                ([], "America/New_York", new_york, "%A %B %d, %Y %H:%M:%S"),
+                (["-f", every], "America/New_York", new_york, every),
+                (["-u", "-f", every], "Asia/Tokyo", datetime.timezone.utc,
+                 every),
+                ([], "Asia/Tokyo", zoneinfo.ZoneInfo("Asia/Tokyo"),
+                 "%A %B %d, %Y %H:%M:%S")]:
+            with self.subTest(args=args, tz=tz):
+                self.check_clock(args, tz, zone, format_string)
+
+    def test_windows_zone_names(self):
+        now = datetime.datetime.now(zoneinfo.ZoneInfo("America/New_York"))
+        eastern = ("Eastern Daylight Time" if now.dst()
+                   else "Eastern Standard Time")
+        for tz, name in [("America/New_York", eastern),
+                         ("Asia/Tokyo", "TZ Unknown")]:
+            with self.subTest(tz=tz):
+                self.assertEqual(run(["-f", "%Z"], tz=tz),
+                                 (0, text_mode(name.encode() + b"\n"), b""))
 
 
 if __name__ == "__main__":
-    if TOLVEX is None or FAKETIME is None:
-        sys.exit("usage: e2e.py TOLVEX [FAIL_MALLOC_LIBRARY] "
-                 "(needs libfaketime installed)")
-    unittest.main(argv=[sys.argv[0], "-v"])
+    if WINE:
+        wine_environment()
+    elif FAKETIME is None:
+        sys.exit("e2e.py: needs libfaketime (Debian package faketime)")
+    try:
+        unittest.main(argv=[sys.argv[0], "-v"] + UNITTEST_ARGS)
+    finally:
+        shutil.rmtree(WORKDIR, ignore_errors=True)
+        if WINE:
+            subprocess.run([WINE_SERVER, "-k"])

@@ -1,0 +1,13 @@
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+set(TOLVEX_MINGW_TRIPLE x86_64-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
+set(TOLVEX_EXPECTED_PE_FORMAT pei-x86-64)
+
+# Tests run on Wine. wine64 is Debian's loader (package wine64).
+find_program(TOLVEX_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(TOLVEX_WINE64 NAMES wine64)
+if(TOLVEX_WINE64)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TOLVEX_WINE64})
+endif()
