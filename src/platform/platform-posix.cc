@@ -19,19 +19,12 @@ void fill_system_time(const std::tm& tm, long nanoseconds, SYSTEMTIME* out) {
   out->wMilliseconds = static_cast<WORD>(nanoseconds / 1000000);
 }
 
-// Reads the clock and converts it with `convert` (localtime_r or gmtime_r).
-// The current instant is always representable, so a failed conversion can
-// only come from a broken system; the record is then left all zero.
-void read_clock(std::tm* (*convert)(const std::time_t*, std::tm*),
-                SYSTEMTIME* out) {
-  std::memset(out, 0, sizeof *out);
+// The current instant, or all zero from a broken clock.
+std::timespec clock_now() {
   std::timespec now{};
   if (clock_gettime(CLOCK_REALTIME, &now) != 0)
-    return;
-  std::tm tm{};
-  if (convert(&now.tv_sec, &tm) == nullptr)
-    return;
-  fill_system_time(tm, now.tv_nsec, out);
+    return std::timespec{};
+  return now;
 }
 
 // Days from 1970-01-01 to the given proleptic Gregorian date.
@@ -90,22 +83,66 @@ void copy_zone_name(const char* name, WCHAR (&out)[32]) {
   }
 }
 
+// The proleptic Gregorian date `days` after 1970-01-01.
+void civil_from_days(long long days, long long* year, unsigned* month,
+                     unsigned* day) {
+  days += 719468;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
+  const unsigned day_of_era = static_cast<unsigned>(days - era * 146097);
+  const unsigned year_of_era = (day_of_era - day_of_era / 1460 +
+                                day_of_era / 36524 - day_of_era / 146096) /
+                               365;
+  const unsigned day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const unsigned shifted_month = (5 * day_of_year + 2) / 153;
+  *day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
+  *month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
+  *year = static_cast<long long>(year_of_era) + era * 400 + (*month <= 2);
+}
+
 }  // namespace
 
 void GetLocalTime(SYSTEMTIME* time) {
-  read_clock(localtime_r, time);
+  std::memset(time, 0, sizeof *time);
+  const std::timespec now = clock_now();
+  std::tm tm{};
+  // The current instant is always representable; a failed conversion could
+  // only come from a broken system, and leaves the record zero.
+  if (localtime_r(&now.tv_sec, &tm) != nullptr)
+    fill_system_time(tm, now.tv_nsec, time);
 }
 
+// UTC needs no zone, so the calendar is worked out here: the C library's
+// gmtime_r would load the local zone's database first, which costs more
+// than the rest of a -u run.
 void GetSystemTime(SYSTEMTIME* time) {
-  read_clock(gmtime_r, time);
+  const std::timespec now = clock_now();
+  long long days = now.tv_sec / 86400;
+  long long second_of_day = now.tv_sec % 86400;
+  if (second_of_day < 0) {
+    second_of_day += 86400;
+    --days;
+  }
+  long long year = 0;
+  unsigned month = 0;
+  unsigned day = 0;
+  civil_from_days(days, &year, &month, &day);
+  time->wYear = static_cast<WORD>(year);
+  time->wMonth = static_cast<WORD>(month);
+  // 1970-01-01 was a Thursday.
+  time->wDayOfWeek = static_cast<WORD>(((days % 7) + 11) % 7);
+  time->wDay = static_cast<WORD>(day);
+  time->wHour = static_cast<WORD>(second_of_day / 3600);
+  time->wMinute = static_cast<WORD>(second_of_day / 60 % 60);
+  time->wSecond = static_cast<WORD>(second_of_day % 60);
+  time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
 }
 
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
   std::memset(info, 0, sizeof *info);
-  std::timespec now{};
+  const std::timespec now = clock_now();
   std::tm local_now{};
-  if (clock_gettime(CLOCK_REALTIME, &now) != 0 ||
-      localtime_r(&now.tv_sec, &local_now) == nullptr)
+  if (localtime_r(&now.tv_sec, &local_now) == nullptr)
     return TIME_ZONE_ID_INVALID;
 
   // Whether the year has daylight-saving time at all is judged from the

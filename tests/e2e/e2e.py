@@ -221,6 +221,20 @@ class DateLine(Case):
         ])
 
     @frozen
+    def test_utc_calendar(self):
+        every = "%A %d %B %Y %H:%M:%S %w"
+        self.check([
+            (["-uf", every], {"at": at}, line(text)) for at, text in [
+                ("1970-01-01 00:00:00", "Thursday 01 January 1970 00:00:00 4"),
+                ("2000-02-29 12:00:00", "Tuesday 29 February 2000 12:00:00 2"),
+                ("2023-12-31 23:59:59", "Sunday 31 December 2023 23:59:59 0"),
+                ("2024-02-29 23:59:59", "Thursday 29 February 2024 23:59:59 4"),
+                ("2024-03-01 00:00:00", "Friday 01 March 2024 00:00:00 5"),
+                ("2038-01-19 03:14:08", "Tuesday 19 January 2038 03:14:08 2"),
+                ("2100-03-01 06:30:00", "Monday 01 March 2100 06:30:00 1"),
+            ]])
+
+    @frozen
     def test_formats(self):
         self.check([
             (["-f", "%Y"], line("2004")),
