@@ -141,7 +141,8 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
     executable = TOLVEX
     if WINE:
         env.update({key: os.environ[key] for key in ("WINEPREFIX", "WINEDEBUG",
-                                                      "HOME")})
+                                                      "HOME")
+                    if key in os.environ})
         argv = [WINE_LOADER, WINE_NAME]
         executable = None
     else:
