@@ -113,8 +113,8 @@ void GetLocalTime(SYSTEMTIME* time) {
 }
 
 // UTC needs no zone, so the calendar is worked out here: the C library's
-// gmtime_r would load the local zone's database first, which costs more
-// than the rest of a -u run.
+// gmtime_r loads the local zone's database first, about half of what a -u
+// run costs beyond an empty program's start-up.
 void GetSystemTime(SYSTEMTIME* time) {
   const std::timespec now = clock_now();
   long long days = now.tv_sec / 86400;
