@@ -1,6 +1,5 @@
 #include "cmdline/driver.h"
 
-#include <string>
 #include <string_view>
 
 #include "cmdline/fatal.h"
@@ -28,19 +27,17 @@ int run_tolvex(int argc, const char* const argv[]) {
   if (argc < 1 || argc > kMaxArgc)
     usage_error(argc, argv);
 
-  std::string option_argument;
-  std::string format_string;
-  bool have_format = false;
+  // Texts are views into argv, which lives as long as the process: no copy
+  // is needed, and none can fail.
+  std::string_view option_argument;
+  std::string_view format_string = default_format;
   for (;;) {
     switch (next_option(argc, argv, option_letters, option_argument)) {
       case '\0':
-        print_date(have_format ? std::string_view(format_string)
-                               : default_format);
+        if (!print_date(format_string))
+          fatal_error("write failed");
         return 0;
-      case 'f':
-        format_string = option_argument;
-        have_format = true;
-        break;
+      case 'f': format_string = option_argument; break;
       case 'u': use_utc = true; break;
       default: usage_error(argc, argv);
     }

@@ -6,8 +6,9 @@
 // -f format_string (the last one wins) and -u (read the clock as UTC), up to
 // the first argument that is not an option. Prints the date line and returns
 // 0; any other command line ends the process through fatal_error with the
-// usage message, before anything is written to standard output. An empty
-// vector (argc 0) is a usage error too.
+// usage message, before anything is written to standard output, and so does
+// a line that cannot be written ("write failed"). An empty vector (argc 0)
+// is a usage error too.
 int run_tolvex(int argc, const char* const argv[]);
 
 #endif  // TOLVEX_CMDLINE_DRIVER_H_

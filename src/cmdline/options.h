@@ -9,7 +9,7 @@
 #ifndef TOLVEX_CMDLINE_OPTIONS_H_
 #define TOLVEX_CMDLINE_OPTIONS_H_
 
-#include <string>
+#include <string_view>
 
 // Ordinal, counted from 1, of the option occurrence the next call returns.
 // It only grows; scanning a second argument vector in one process is not
@@ -23,9 +23,14 @@ extern int option_ordinal;
 //   '?' when the next option's letter is not in `option_letters`;
 //   '\0' at the end of the options.
 // `option_argument` is emptied on every call and is empty unless a letter
-// that takes a text is returned. The caller stops at the end; each call walks
-// the vector again from argv[1], counting occurrences up to option_ordinal.
+// that takes a text is returned; a text is a view into argv, which must
+// outlive it. The caller stops at the end.
+//
+// A call finds the occurrence numbered option_ordinal. When the vector and
+// option_ordinal are the ones the previous call left, it resumes where that
+// call stopped, so a whole scan costs time linear in the vector's length;
+// otherwise it walks from argv[1] again, counting occurrences.
 char next_option(int argc, const char* const argv[], const char* option_letters,
-                 std::string& option_argument);
+                 std::string_view& option_argument);
 
 #endif  // TOLVEX_CMDLINE_OPTIONS_H_

@@ -100,16 +100,74 @@ void civil_from_days(long long days, long long* year, unsigned* month,
   *year = static_cast<long long>(year_of_era) + era * 400 + (*month <= 2);
 }
 
+// The last reading of the local clock. %Z describes the zone at the instant
+// of the date line, not at a second reading a moment later.
+struct LocalReading {
+  bool valid = false;
+  std::time_t seconds = 0;
+  std::tm local{};
+};
+
+LocalReading last_local;
+
+// Noon UTC on the given date. The zone's year is sampled at these instants,
+// one a day.
+std::time_t noon_utc(long long year, unsigned month, unsigned day) {
+  return static_cast<std::time_t>(days_from_civil(year, month, day) * 86400 +
+                                  12 * 3600);
+}
+
+// The states a year has shown so far, with the first time seen of each.
+struct ZoneYear {
+  std::tm standard{};
+  std::tm daylight{};
+  bool have_standard = false;
+  bool have_daylight = false;
+
+  void note(const std::tm& tm) {
+    if (tm.tm_isdst > 0 && !have_daylight) {
+      daylight = tm;
+      have_daylight = true;
+    } else if (tm.tm_isdst <= 0 && !have_standard) {
+      standard = tm;
+      have_standard = true;
+    }
+  }
+  bool complete() const {
+    return have_standard && have_daylight;
+  }
+};
+
+// glibc sets `daylight` at every conversion: past the zone's last
+// transition from its rule string (whether that has daylight time at all),
+// before it from the zone's last standard and last daylight offsets. When the
+// year's first sample is standard time and `daylight` is 0, no day of the
+// year is daylight time, in every zone of the database from 1970 to 2037 (a
+// test checks each of them against a scan of every day, with and without
+// this). The other samples then need not be converted, which matters: in a
+// zone past its last transition every conversion reads the rule string again.
+bool no_daylight_time_from(const std::tm& first_sample) {
+#ifdef __GLIBC__
+  return first_sample.tm_isdst <= 0 && daylight == 0;
+#else
+  (void)first_sample;
+  return false;
+#endif
+}
+
 }  // namespace
 
 void GetLocalTime(SYSTEMTIME* time) {
   std::memset(time, 0, sizeof *time);
   const std::timespec now = clock_now();
-  std::tm tm{};
+  last_local.valid = false;
   // The current instant is always representable; a failed conversion could
   // only come from a broken system, and leaves the record zero.
-  if (localtime_r(&now.tv_sec, &tm) != nullptr)
-    fill_system_time(tm, now.tv_nsec, time);
+  if (localtime_r(&now.tv_sec, &last_local.local) == nullptr)
+    return;
+  last_local.valid = true;
+  last_local.seconds = now.tv_sec;
+  fill_system_time(last_local.local, now.tv_nsec, time);
 }
 
 // UTC needs no zone, so the calendar is worked out here: the C library's
@@ -138,63 +196,70 @@ void GetSystemTime(SYSTEMTIME* time) {
   time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
 }
 
-DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
+DWORD zone_information_at(const std::tm& now, bool use_library_names,
+                          TIME_ZONE_INFORMATION* info) {
   std::memset(info, 0, sizeof *info);
-  const std::timespec now = clock_now();
-  std::tm local_now{};
-  if (localtime_r(&now.tv_sec, &local_now) == nullptr)
-    return TIME_ZONE_ID_INVALID;
-
-  // Whether the year has daylight-saving time at all is judged from the
-  // present and the first of each month, until both states have been seen.
-  // Each probe costs one conversion. Every daylight period of the tz database
-  // (and every standard period, in zones with negative DST) lasts longer than
-  // a month, so one of these days falls inside it. July and January come
-  // first: one of them lies in the summer of either hemisphere.
-  std::tm standard{};
-  std::tm daylight{};
-  bool have_standard = false;
-  bool have_daylight = false;
-  auto note = [&](const std::tm& tm) {
-    if (tm.tm_isdst > 0 && !have_daylight) {
-      daylight = tm;
-      have_daylight = true;
-    } else if (tm.tm_isdst <= 0 && !have_standard) {
-      standard = tm;
-      have_standard = true;
-    }
+  ZoneYear year;
+  year.note(now);
+  const long long y = now.tm_year + 1900LL;
+  auto sample = [&](std::time_t instant, std::tm* tm) {
+    if (localtime_r(&instant, tm) == nullptr)
+      return false;
+    year.note(*tm);
+    return true;
   };
-  note(local_now);
-  const long long year = local_now.tm_year + 1900LL;
-  constexpr unsigned kProbeMonths[] = {7, 1, 4, 10, 3, 9, 5, 11, 2, 8, 6, 12};
+
+  // The first of each month and the last day of the year, until both states
+  // have been seen: every daylight period of the zone database from 1970 to
+  // 2037 contains one of these days (and so does every standard period, in
+  // zones with negative daylight time), which a test checks day by day.
+  // After January, July: one of the two lies in the summer of either
+  // hemisphere. On glibc the first sample may settle at once that the year
+  // has no daylight time.
+  std::tm first{};
+  const bool no_daylight = sample(noon_utc(y, 1, 1), &first) &&
+                           use_library_names && !year.have_daylight &&
+                           no_daylight_time_from(first);
+  constexpr unsigned kProbeMonths[] = {7, 4, 10, 3, 9, 5, 11, 2, 8, 6, 12};
   for (unsigned month : kProbeMonths) {
-    if (have_standard && have_daylight)
+    if (no_daylight || year.complete())
       break;
-    // Noon UTC falls on the same local date in every zone (offsets lie
-    // within -12 and +14 hours), so the probe stays inside the year.
-    const std::time_t probe = static_cast<std::time_t>(
-        days_from_civil(year, month, 1) * 86400 + 12 * 3600);
     std::tm tm{};
-    if (localtime_r(&probe, &tm) != nullptr)
-      note(tm);
+    sample(noon_utc(y, month, 1), &tm);
+  }
+  if (!no_daylight && !year.complete()) {
+    std::tm tm{};
+    sample(noon_utc(y, 12, 31), &tm);
   }
 
-  if (have_standard) {
-    copy_zone_name(standard.tm_zone, info->StandardName);
-    info->Bias = static_cast<LONG>(-standard.tm_gmtoff / 60);
+  if (year.have_standard) {
+    copy_zone_name(year.standard.tm_zone, info->StandardName);
+    info->Bias = static_cast<LONG>(-year.standard.tm_gmtoff / 60);
   }
-  if (!have_daylight) {
+  if (!year.have_daylight) {
     std::memcpy(info->DaylightName, info->StandardName,
                 sizeof info->DaylightName);
     return TIME_ZONE_ID_UNKNOWN;
   }
-  copy_zone_name(daylight.tm_zone, info->DaylightName);
-  if (have_standard)
-    info->DaylightBias =
-        static_cast<LONG>(-(daylight.tm_gmtoff - standard.tm_gmtoff) / 60);
+  copy_zone_name(year.daylight.tm_zone, info->DaylightName);
+  if (year.have_standard)
+    info->DaylightBias = static_cast<LONG>(
+        -(year.daylight.tm_gmtoff - year.standard.tm_gmtoff) / 60);
   else
-    info->Bias = static_cast<LONG>(-daylight.tm_gmtoff / 60);
-  return local_now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
+    info->Bias = static_cast<LONG>(-year.daylight.tm_gmtoff / 60);
+  return now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
+}
+
+DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
+  if (last_local.valid)
+    return zone_information_at(last_local.local, true, info);
+  const std::timespec now = clock_now();
+  std::tm local{};
+  if (localtime_r(&now.tv_sec, &local) == nullptr) {
+    std::memset(info, 0, sizeof *info);
+    return TIME_ZONE_ID_INVALID;
+  }
+  return zone_information_at(local, true, info);
 }
 
 int WideCharToMultiByte(UINT code_page, DWORD /*flags*/, const WCHAR* wide,

@@ -26,6 +26,7 @@
 #else  // !_WIN32
 
 #include <cstdint>
+#include <ctime>
 
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
@@ -69,13 +70,24 @@ constexpr UINT CP_UTF8 = 65001;
 void GetLocalTime(SYSTEMTIME* time);
 void GetSystemTime(SYSTEMTIME* time);
 
-// Judges the zone for the year of the current local time: a zone with no
-// daylight-saving time in that year answers TIME_ZONE_ID_UNKNOWN, otherwise
-// TIME_ZONE_ID_DAYLIGHT or TIME_ZONE_ID_STANDARD for the state in force now.
-// The names are the C library's abbreviations (tm_zone) for the two states in
-// that year, at most 31 code units, zero-terminated. A zone the C library
-// cannot convert the current time for answers TIME_ZONE_ID_INVALID.
+// Judges the zone for the year of the local time of the last GetLocalTime
+// reading (of the clock now, when there was none), so that %Z describes the
+// instant of the date line. The year's days are sampled at noon UTC: a zone
+// none of whose samples shows daylight-saving time answers
+// TIME_ZONE_ID_UNKNOWN, otherwise TIME_ZONE_ID_DAYLIGHT or
+// TIME_ZONE_ID_STANDARD for the state at that instant. A daylight period
+// shorter than a day may fall between two samples; the zone database has
+// none. The names are the C library's abbreviations (tm_zone) for the two
+// states in that year, at most 31 code units, zero-terminated. A zone the C
+// library cannot convert the current time for answers TIME_ZONE_ID_INVALID.
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
+
+// The judgement above for the instant whose local time is `now`, given as
+// the C library's broken-down time. With `use_library_names` false it relies
+// on sampling alone, as it would on a C library other than glibc. This
+// layer's own; its tests compare it with a scan of every day of a year.
+DWORD zone_information_at(const std::tm& now, bool use_library_names,
+                          TIME_ZONE_INFORMATION* info);
 
 // Converts UTF-16 to UTF-8 for CP_ACP and CP_UTF8 (an unpaired surrogate
 // becomes U+FFFD). `wide_length` -1 means "up to and including the

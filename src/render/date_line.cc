@@ -1,9 +1,8 @@
 #include "render/date_line.h"
 
 #include <charconv>
-#include <cstdio>
 
-#include "cmdline/fatal.h"
+#include "platform/console.h"
 #include "render/names.h"
 #include "render/zone_name.h"
 
@@ -11,19 +10,26 @@ bool use_utc = false;
 
 namespace {
 
-// Appends `value` in decimal, padded with a leading zero to `min_digits`.
-void append_number(std::string& line, unsigned value, int min_digits = 1) {
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  for (int n = static_cast<int>(result.ptr - digits); n < min_digits; ++n)
-    line += '0';
-  line.append(digits, result.ptr);
+// The line goes straight to standard output as it is expanded, so a run
+// needs no heap. (render_date_line collects it in a std::string instead.)
+struct StandardOutput {
+  void append(std::string_view text) {
+    put_output(text);
+  }
+};
+
+// Appends `value` in decimal, with a leading zero below 10 if `two_digits`.
+template <typename Line>
+void append_number(Line& line, unsigned value, bool two_digits = false) {
+  char text[16] = {'0'};
+  char* digits = text + (two_digits && value < 10 ? 1 : 0);
+  const char* end = std::to_chars(digits, text + sizeof text, value).ptr;
+  line.append(std::string_view(text, end));
 }
 
-std::string year_text(const SYSTEMTIME& now) {
-  std::string text;
-  append_number(text, now.wYear);
-  return text;
+// The year in decimal, written into `digits`: %C and %y cut this text.
+std::string_view year_text(WORD year, char (&digits)[8]) {
+  return {digits, std::to_chars(digits, digits + sizeof digits, year).ptr};
 }
 
 unsigned twelve_hour(unsigned hour) {
@@ -34,33 +40,56 @@ unsigned twelve_hour(unsigned hour) {
 
 // Appends the expansion of directive `letter`, or the letter itself when it
 // names no directive.
-void append_directive(std::string& line, char letter, const SYSTEMTIME& now) {
+template <typename Line>
+void append_directive(Line& line, char letter, const SYSTEMTIME& now) {
   switch (letter) {
-    case 'a': line += weekday_abbrev(now.wDayOfWeek); break;
-    case 'A': line += weekday_name(now.wDayOfWeek); break;
-    case 'b': line += month_abbrev(now.wMonth); break;
-    case 'B': line += month_name(now.wMonth); break;
-    case 'C': line += year_text(now).substr(0, 2); break;
-    case 'd': append_number(line, now.wDay, 2); break;
+    case 'a': line.append(weekday_abbrev(now.wDayOfWeek)); break;
+    case 'A': line.append(weekday_name(now.wDayOfWeek)); break;
+    case 'b': line.append(month_abbrev(now.wMonth)); break;
+    case 'B': line.append(month_name(now.wMonth)); break;
+    case 'C': {
+      char digits[8];
+      line.append(year_text(now.wYear, digits).substr(0, 2));
+      break;
+    }
+    case 'd': append_number(line, now.wDay, true); break;
     case 'e': append_number(line, now.wDay); break;
-    case 'H': append_number(line, now.wHour, 2); break;
-    case 'I': append_number(line, twelve_hour(now.wHour), 2); break;
-    case 'm': append_number(line, now.wMonth, 2); break;
-    case 'M': append_number(line, now.wMinute, 2); break;
-    case 'n': line += '\n'; break;
-    case 'p': line += now.wHour < 12 ? "a.m." : "p.m."; break;
-    case 'P': line += now.wHour < 12 ? "AM" : "PM"; break;
-    case 'S': append_number(line, now.wSecond, 2); break;
-    case 't': line += '\t'; break;
+    case 'H': append_number(line, now.wHour, true); break;
+    case 'I': append_number(line, twelve_hour(now.wHour), true); break;
+    case 'm': append_number(line, now.wMonth, true); break;
+    case 'M': append_number(line, now.wMinute, true); break;
+    case 'n': line.append("\n"); break;
+    case 'p': line.append(now.wHour < 12 ? "a.m." : "p.m."); break;
+    case 'P': line.append(now.wHour < 12 ? "AM" : "PM"); break;
+    case 'S': append_number(line, now.wSecond, true); break;
+    case 't': line.append("\t"); break;
     case 'w': append_number(line, now.wDayOfWeek); break;
     case 'y': {
-      const std::string year = year_text(now);
-      line += year.size() > 2 ? std::string_view(year).substr(2) : "";
+      char digits[8];
+      const std::string_view year = year_text(now.wYear, digits);
+      line.append(year.size() > 2 ? year.substr(2) : std::string_view());
       break;
     }
     case 'Y': append_number(line, now.wYear); break;
-    case 'Z': line += zone_name(); break;
-    default: line += letter; break;
+    case 'Z': line.append(zone_name()); break;
+    default: line.append(std::string_view(&letter, 1)); break;
+  }
+}
+
+// Appends runs of literal bytes whole and each directive's text.
+template <typename Line>
+void expand(std::string_view format, const SYSTEMTIME& now, Line& line) {
+  while (!format.empty()) {
+    // A loop rather than find(), which calls the C library's memchr: binding
+    // that at its first call costs more than a whole line's search.
+    std::size_t percent = 0;
+    while (percent < format.size() && format[percent] != '%')
+      ++percent;
+    line.append(format.substr(0, percent));
+    if (percent + 1 >= format.size())
+      return;
+    append_directive(line, format[percent + 1], now);
+    format.remove_prefix(percent + 2);
   }
 }
 
@@ -68,29 +97,18 @@ void append_directive(std::string& line, char letter, const SYSTEMTIME& now) {
 
 std::string render_date_line(std::string_view format, const SYSTEMTIME& now) {
   std::string line;
-  line.reserve(format.size() + 64);
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] != '%') {
-      line += format[i];
-    } else if (++i < format.size()) {
-      append_directive(line, format[i], now);
-    }
-  }
+  expand(format, now, line);
   return line;
 }
 
-void print_date(std::string_view format) {
+bool print_date(std::string_view format) {
   SYSTEMTIME now{};
   if (use_utc)
     GetSystemTime(&now);
   else
     GetLocalTime(&now);
-  std::string line = render_date_line(format, now);
-  line += '\n';
-  // fclose reports errors that only show when the buffer is flushed, such as
-  // a full disk.
-  const bool written =
-      std::fwrite(line.data(), 1, line.size(), stdout) == line.size();
-  if (std::fclose(stdout) != 0 || !written)
-    fatal_error("write failed");
+  StandardOutput line;
+  expand(format, now, line);
+  line.append("\n");
+  return finish_output();
 }

@@ -29,8 +29,8 @@ extern bool use_utc;
 std::string render_date_line(std::string_view format, const SYSTEMTIME& now);
 
 // Reads the clock once (UTC when use_utc is set, local time otherwise) and
-// writes the expanded `format` and a line feed to standard output. A failed
-// write ends the process through fatal_error.
-void print_date(std::string_view format);
+// writes the expanded `format` and a line feed to standard output. Returns
+// false when the line could not be written.
+bool print_date(std::string_view format);
 
 #endif  // TOLVEX_RENDER_DATE_LINE_H_

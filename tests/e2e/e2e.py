@@ -132,10 +132,12 @@ WINE_SERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 
 
 def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
-        stdout=subprocess.PIPE, preload=None, command=None, freeze=True):
+        stdout=subprocess.PIPE, preload=None, command=None, freeze=True,
+        step=False):
     """Runs tolvex with `args` at the UTC instant `at` in zone `tz`;
-    returns (status, stdout bytes, stderr bytes). On Wine the clock is the
-    host's and `at` is ignored."""
+    returns (status, stdout bytes, stderr bytes). With `step`, the clock
+    starts at `at` and each reading of it moves it on by a second. On Wine
+    the clock is the host's and `at` is ignored."""
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": tz,
            "LC_ALL": "C"}
     executable = TOLVEX
@@ -148,7 +150,8 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
     else:
         clock = FAKETIME if freeze else None
         env.update({"LD_PRELOAD": ":".join(filter(None, [clock, preload])),
-                    "FAKETIME_FMT": "%s", "FAKETIME": str(utc(at)),
+                    "FAKETIME_FMT": "%s",
+                    "FAKETIME": ("@%d i1.0" if step else "%d") % utc(at),
                     "FAKETIME_DONT_RESET": "1"})
         if "ASAN_OPTIONS" in os.environ:
             env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"]
@@ -319,11 +322,14 @@ class DateLine(Case):
     def test_allocation_failure(self):
         if not FAIL_MALLOC:
             self.skipTest("needs the allocation-failure library")
-        # The library fails every allocation of 64 KiB or more.
+        # The library fails every allocation of 4 KiB or more. The usage
+        # message for a long program name needs one; a long format needs
+        # none, since the line goes straight out.
         self.assertEqual(
-            run(["-f", "x" * 100000], preload=FAIL_MALLOC),
+            run(["-x"], argv0="p" * 5000, preload=FAIL_MALLOC),
             (1, b"", b"Error: malloc failed\n"))
-        self.assertEqual(run(["-f", "%Y"], preload=FAIL_MALLOC), line("2004"))
+        self.assertEqual(run(["-f", "x" * 100000], preload=FAIL_MALLOC),
+                         line("x" * 100000))
 
 
 class HostileInput(Case):
@@ -345,6 +351,15 @@ class HostileInput(Case):
             # printf conversions are directives or letters here, never
             # conversions of the output.
             (["-f", "%s%x%%" * 1000], line("sx%" * 1000)),
+        ])
+
+    def test_long_option_clusters(self):
+        # Each is scanned once, however long: a scanner that walked the
+        # vector again for every letter would take minutes here.
+        cluster = "-" + "u" * 100000
+        self.check([
+            ([cluster, cluster, cluster + "f%%"], line("%")),
+            ([cluster + "x"], usage_error()),
         ])
 
     @native
@@ -389,7 +404,22 @@ class ZoneName(Case):
              line("EDT")),
             (["-f", "%Z"], {"tz": "<+0330>-3:30", "at": jul},
              line("TZ Unknown")),
+            # Daylight time that begins in December and runs into the next
+            # year still makes the year one with daylight time.
+            (["-f", "%Z"], {"tz": "Australia/Perth",
+                            "at": "2006-07-15 12:00:00"}, line("AWST")),
+            (["-f", "%Z"], {"tz": "America/Argentina/Buenos_Aires",
+                            "at": "2007-07-15 12:00:00"}, line("-03")),
         ])
+
+    @frozen
+    def test_zone_name_belongs_to_the_lines_instant(self):
+        # The clock moves on a second at every reading: the line is read at
+        # 01:59:59 EST, the last second before daylight time.
+        self.assertEqual(
+            run(["-f", "%H:%M:%S %Z"], tz="America/New_York",
+                at="2026-03-08 06:59:59", step=True),
+            line("01:59:59 EST"))
 
     def test_utc_is_gmt_in_any_zone(self):
         for tz in ["America/New_York", "Asia/Tokyo", "Australia/Sydney"]:

@@ -61,6 +61,38 @@ std::string_view directive_text(char letter, bool utc) {
   }
 }
 
+// The scanner's meaning, walked again from the first argument at each call.
+char model_next_option(int argc, const char* const argv[], int& ordinal,
+                       std::string_view& text) {
+  text = {};
+  int i = 1;
+  std::size_t p = 1;
+  for (int k = 1; i < argc && argv[i][0] == '-'; ++k) {
+    const char c = argv[i][p];
+    const bool takes_text = c == 'f';
+    const bool known = c == 'f' || c == 'u' || c == ':' || c == '\0';
+    const bool last = c == '\0' || argv[i][p + 1] == '\0';
+    if (k == ordinal) {
+      ++ordinal;
+      if (takes_text && !last)
+        text = argv[i] + p + 1;
+      else if (takes_text && i + 1 < argc)
+        text = argv[i + 1];
+      return known ? c : '?';
+    }
+    if (takes_text) {
+      i += last ? 2 : 1;
+      p = 1;
+    } else if (last) {
+      ++i;
+      p = 1;
+    } else {
+      ++p;
+    }
+  }
+  return '\0';
+}
+
 std::string plain_reading(std::string_view format, bool utc) {
   std::string line;
   for (std::size_t i = 0; i < format.size(); ++i) {
@@ -99,12 +131,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   option_ordinal = 1;
   use_utc = false;
-  std::string option_argument;
-  std::string format = "%A %B %d, %Y %H:%M:%S";
+  int model_ordinal = 1;
+  std::string_view option_argument;
+  std::string_view format = "%A %B %d, %Y %H:%M:%S";
   for (std::size_t calls = 1;; ++calls) {
     check(calls <= characters + 2, "the scanner ends");
     const int before = option_ordinal;
     const char result = next_option(argc, argv.data(), "f:u", option_argument);
+    std::string_view model_text;
+    const char model =
+        model_next_option(argc, argv.data(), model_ordinal, model_text);
+    check(result == model && option_argument == model_text &&
+              option_ordinal == model_ordinal,
+          "the scanner gives what walking again from the start gives");
     check(option_ordinal >= before, "option_ordinal only grows");
     check(result == 'f' || option_argument.empty(), "only f has a text");
     if (result == 'f')

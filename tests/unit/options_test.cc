@@ -62,11 +62,11 @@ std::vector<Result> scan(const std::vector<std::string>& args,
   argv.push_back(nullptr);
   option_ordinal = 1;
   std::vector<Result> results;
-  std::string text = "stale";
+  std::string_view text = "stale";
   for (std::size_t n = 0; n < calls; ++n) {
     const char letter = next_option(static_cast<int>(argv.size() - 1),
                                     argv.data(), "f:u", text);
-    results.push_back({letter, text});
+    results.push_back({letter, std::string(text)});
   }
   return results;
 }
@@ -80,6 +80,37 @@ TEST(NextOption, YieldsTheOptionsInOrder) {
     EXPECT_EQ(scan(c.args, c.results.size()), c.results);
     EXPECT_EQ(option_ordinal, c.final_ordinal);
   }
+}
+
+// A call that is given another vector (here an equal copy) walks it again
+// from the start; the results are the same as when it resumes.
+TEST(NextOption, WalkingAgainGivesWhatResumingGives) {
+  for (const Case& c : kCases) {
+    std::vector<const char*> first = {"tolvex"};
+    for (const std::string& a : c.args)
+      first.push_back(a.c_str());
+    first.push_back(nullptr);
+    const std::vector<const char*> second = first;
+    const int argc = static_cast<int>(first.size() - 1);
+    option_ordinal = 1;
+    std::vector<Result> results;
+    for (std::size_t n = 0; n < c.results.size(); ++n) {
+      std::string_view text;
+      const char letter =
+          next_option(argc, (n % 2 == 0 ? first : second).data(), "f:u", text);
+      results.push_back({letter, std::string(text)});
+    }
+    EXPECT_EQ(results, c.results);
+  }
+}
+
+TEST(NextOption, ScansALongClusterLetterByLetter) {
+  const std::string cluster = "-" + std::string(50000, 'u') + "f%Y";
+  std::vector<Result> expected(50000, {'u', ""});
+  expected.push_back({'f', "%Y"});
+  expected.push_back({'\0', ""});
+  EXPECT_EQ(scan({cluster}, expected.size()), expected);
+  EXPECT_EQ(option_ordinal, 50002);
 }
 
 TEST(NextOption, TakesATextOfAnyLengthWhole) {
