@@ -8,9 +8,11 @@ exit status byte for byte.
     e2e.py --memcheck [--fail-malloc LIB] TOLVEX   the same, under valgrind
     e2e.py --wine TOLVEX.EXE                       a Windows build, on Wine
 
-The frozen clock is libfaketime's. It cannot reach into Wine, so there the
-tests that need a given instant are skipped and the line is checked against
-the host clock read just before and just after the run instead.
+The frozen clock is libfaketime's. On Wine it is preloaded into the wine64
+process that runs the program, and only there: the Wine server and Wine's
+services are started first, without it. So the same cases run on every
+target, at the same instants and in the same zones; on Wine every line feed
+leaves as CR LF and %Z gives Windows' zone names, as Wine maps TZ to them.
 """
 
 import argparse
@@ -109,22 +111,28 @@ def line(text):
             b"")
 
 
+def zone(native_name, windows_name):
+    """A %Z text: the C library's abbreviation, or Windows' name on Wine."""
+    return windows_name if WINE else native_name
+
+
 def wine_environment():
     """Sets up the private Wine prefix and starts a persistent server."""
     prefix = os.environ.setdefault(
         "WINEPREFIX", os.path.join(os.path.dirname(TOLVEX), "wineprefix"))
     os.environ["WINEDEBUG"] = "-all"
+    quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL,
+             "stderr": subprocess.DEVNULL}
     tools = os.path.join(prefix, "drive_c", "tools")
     if not os.path.isdir(tools):
-        subprocess.run([WINE_LOADER, "wineboot", "-i"], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([WINE_LOADER, "wineboot", "-i"], check=True, **quiet)
         os.makedirs(tools, exist_ok=True)
     shutil.copy(TOLVEX, os.path.join(tools, "tolvex.exe"))
-    subprocess.run([WINE_SERVER, "-p"], stderr=subprocess.DEVNULL)
-    # The first run starts Wine's background services; they must not inherit
-    # a test's pipes, or reading its output would wait for them to end.
-    subprocess.run([WINE_LOADER, WINE_NAME], cwd=WORKDIR,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The server and Wine's background services start here, unfaked and
+    # with their standard streams on /dev/null: started by a test's run, they
+    # would hold its pipes open for seconds after the program ended.
+    subprocess.run([WINE_SERVER, "-p"], **quiet)
+    subprocess.run([WINE_LOADER, WINE_NAME], cwd=WORKDIR, **quiet)
 
 
 WINE_LOADER = shutil.which("wine64") or "/usr/lib/wine/wine64"
@@ -140,19 +148,22 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
     the clock is the host's and `at` is ignored."""
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": tz,
            "LC_ALL": "C"}
+    clock = FAKETIME if freeze else None
+    env.update({"LD_PRELOAD": ":".join(filter(None, [clock, preload])),
+                "FAKETIME_FMT": "%s",
+                "FAKETIME": ("@%d i1.0" if step else "%d") % utc(at),
+                "FAKETIME_DONT_RESET": "1"})
     executable = TOLVEX
     if WINE:
         env.update({key: os.environ[key] for key in ("WINEPREFIX", "WINEDEBUG",
                                                       "HOME")
                     if key in os.environ})
+        # Wine waits on the monotonic clock, which must keep moving; faked
+        # file times would make it rebuild its prefix at every run.
+        env.update({"FAKETIME_DONT_FAKE_MONOTONIC": "1", "NO_FAKE_STAT": "1"})
         argv = [WINE_LOADER, WINE_NAME]
         executable = None
     else:
-        clock = FAKETIME if freeze else None
-        env.update({"LD_PRELOAD": ":".join(filter(None, [clock, preload])),
-                    "FAKETIME_FMT": "%s",
-                    "FAKETIME": ("@%d i1.0" if step else "%d") % utc(at),
-                    "FAKETIME_DONT_RESET": "1"})
         if "ASAN_OPTIONS" in os.environ:
             env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"]
             env["UBSAN_OPTIONS"] = os.environ.get("UBSAN_OPTIONS", "")
@@ -167,11 +178,6 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
                             env=env, cwd=WORKDIR, stdout=stdout, stderr=subprocess.PIPE,
                             timeout=120)
     return (result.returncode, result.stdout or b"", result.stderr)
-
-
-def frozen(test):
-    """For tests that need the clock at a given instant."""
-    return unittest.skipIf(WINE, "the clock cannot be frozen on Wine")(test)
 
 
 def native(test):
@@ -195,7 +201,6 @@ class Case(unittest.TestCase):
 
 class DateLine(Case):
 
-    @frozen
     def test_default_format(self):
         self.check([
             ([], {"at": "2004-01-05 09:07:03"},
@@ -206,7 +211,6 @@ class DateLine(Case):
              line("Friday December 31, 2010 23:59:59")),
         ])
 
-    @frozen
     def test_local_time_and_utc(self):
         # 09:07:03 UTC is 18:07:03 in Tokyo and the next day on Kiritimati.
         self.check([
@@ -224,7 +228,6 @@ class DateLine(Case):
              line("12 a.m. AM")),
         ])
 
-    @frozen
     def test_utc_calendar(self):
         every = "%A %d %B %Y %H:%M:%S %w"
         self.check([
@@ -238,7 +241,6 @@ class DateLine(Case):
                 ("2100-03-01 06:30:00", "Monday 01 March 2100 06:30:00 1"),
             ]])
 
-    @frozen
     def test_formats(self):
         self.check([
             (["-f", "%Y"], line("2004")),
@@ -268,7 +270,6 @@ class DateLine(Case):
             (["-f", "two words"], line("two words")),
         ])
 
-    @frozen
     def test_options_end_at_the_first_word(self):
         self.check([
             (["today", "-u"], {"tz": "Asia/Tokyo"},
@@ -310,13 +311,15 @@ class DateLine(Case):
                              (1, b"", text_mode(b"Error: write failed\n")))
         self.assertEqual(run([], stdout=subprocess.DEVNULL), (0, b"", b""))
 
-    @native
+    @unittest.skipIf(MEMCHECK, "needs the bare program")
     def test_closed_output(self):
         # Not under the frozen clock: its library opens files of its own,
         # which could take the free descriptor 1.
-        result = run([], command=["sh", "-c", 'exec "$0" >&-', TOLVEX],
+        program = [WINE_LOADER, WINE_NAME] if WINE else [TOLVEX]
+        result = run([], command=["sh", "-c", 'exec "$@" >&-', "sh"] + program,
                      freeze=False)
-        self.assertEqual(result, (1, b"", b"Error: write failed\n"))
+        self.assertEqual(result,
+                         (1, b"", text_mode(b"Error: write failed\n")))
 
     @native
     def test_allocation_failure(self):
@@ -334,7 +337,8 @@ class DateLine(Case):
 
 class HostileInput(Case):
 
-    @frozen
+    @unittest.skipIf(WINE, "longer than a Windows command line, or bytes "
+                     "its code page conversion would change")
     def test_hostile_formats(self):
         every_byte = bytes(range(1, 256))
         self.check([
@@ -353,6 +357,7 @@ class HostileInput(Case):
             (["-f", "%s%x%%" * 1000], line("sx%" * 1000)),
         ])
 
+    @unittest.skipIf(WINE, "longer than a Windows command line")
     def test_long_option_clusters(self):
         # Each is scanned once, however long: a scanner that walked the
         # vector again for every letter would take minutes here.
@@ -372,47 +377,61 @@ class HostileInput(Case):
 
 class ZoneName(Case):
 
-    @frozen
     def test_zone_names(self):
         jan, jul = "2026-01-15 12:00:00", "2026-07-15 12:00:00"
+        eastern = zone("EST", "Eastern Standard Time")
+        eastern_summer = zone("EDT", "Eastern Daylight Time")
         self.check([
             # Both hemispheres, in winter and in summer.
-            (["-f", "%Z"], {"tz": "America/New_York", "at": jan}, line("EST")),
-            (["-f", "%Z"], {"tz": "America/New_York", "at": jul}, line("EDT")),
-            (["-f", "%Z"], {"tz": "Australia/Sydney", "at": jan}, line("AEDT")),
-            (["-f", "%Z"], {"tz": "Australia/Sydney", "at": jul}, line("AEST")),
-            (["-f", "%Z"], {"tz": ":Europe/Berlin", "at": jan}, line("CET")),
-            (["-f", "%Z"], {"tz": ":Europe/Berlin", "at": jul}, line("CEST")),
+            (["-f", "%Z"], {"tz": "America/New_York", "at": jan},
+             line(eastern)),
+            (["-f", "%Z"], {"tz": "America/New_York", "at": jul},
+             line(eastern_summer)),
+            (["-f", "%Z"], {"tz": "Australia/Sydney", "at": jan},
+             line(zone("AEDT", "AUS Eastern Daylight Time"))),
+            (["-f", "%Z"], {"tz": "Australia/Sydney", "at": jul},
+             line(zone("AEST", "AUS Eastern Standard Time"))),
+            (["-f", "%Z"], {"tz": ":Europe/Berlin", "at": jan},
+             line(zone("CET", "Central Europe Standard Time"))),
+            (["-f", "%Z"], {"tz": ":Europe/Berlin", "at": jul},
+             line(zone("CEST", "Central Europe Daylight Time"))),
             # No daylight-saving time that year.
             (["-f", "%Z"], {"tz": "Asia/Tokyo", "at": jan}, line("TZ Unknown")),
             (["-f", "%Z"], {"tz": "UTC", "at": jul}, line("TZ Unknown")),
             # Dropped daylight-saving time in 2019: judged by the year.
             (["-f", "%Z"], {"tz": "America/Sao_Paulo",
-                            "at": "2004-01-15 12:00:00"}, line("-02")),
+                            "at": "2004-01-15 12:00:00"},
+             line(zone("-02", "E. South America Daylight Time"))),
             (["-f", "%Z"], {"tz": "America/Sao_Paulo",
-                            "at": "2004-07-15 12:00:00"}, line("-03")),
+                            "at": "2004-07-15 12:00:00"},
+             line(zone("-03", "E. South America Standard Time"))),
             (["-f", "%Z"], {"tz": "America/Sao_Paulo", "at": jan},
              line("TZ Unknown")),
             # Negative DST: standard time is +01 outside Ramadan, which
-            # falls between two firsts of a month.
+            # falls between two firsts of a month. (Wine sees no daylight
+            # time there.)
             (["-f", "%Z"], {"tz": "Africa/Casablanca",
-                            "at": "2026-12-01 12:00:00"}, line("+01")),
+                            "at": "2026-12-01 12:00:00"},
+             line(zone("+01", "TZ Unknown"))),
             # POSIX rule strings.
             (["-f", "%Z"], {"tz": "EST5EDT,M3.2.0,M11.1.0", "at": jan},
-             line("EST")),
+             line(eastern)),
             (["-f", "%Z"], {"tz": "EST5EDT,M3.2.0,M11.1.0", "at": jul},
-             line("EDT")),
+             line(eastern_summer)),
             (["-f", "%Z"], {"tz": "<+0330>-3:30", "at": jul},
              line("TZ Unknown")),
             # Daylight time that begins in December and runs into the next
-            # year still makes the year one with daylight time.
+            # year still makes the year one with daylight time. (Wine finds
+            # no Windows zone for these years and gives an empty name.)
             (["-f", "%Z"], {"tz": "Australia/Perth",
-                            "at": "2006-07-15 12:00:00"}, line("AWST")),
+                            "at": "2006-07-15 12:00:00"},
+             line(zone("AWST", ""))),
             (["-f", "%Z"], {"tz": "America/Argentina/Buenos_Aires",
-                            "at": "2007-07-15 12:00:00"}, line("-03")),
+                            "at": "2007-07-15 12:00:00"},
+             line(zone("-03", ""))),
         ])
 
-    @frozen
+    @unittest.skipIf(WINE, "Windows asks the system when %Z is expanded")
     def test_zone_name_belongs_to_the_lines_instant(self):
         # The clock moves on a second at every reading: the line is read at
         # 01:59:59 EST, the last second before daylight time.
@@ -427,12 +446,11 @@ class ZoneName(Case):
                 self.assertEqual(run(["-u", "-f", "%Z"], tz=tz),
                                  (0, text_mode(b"GMT\n"), b""))
 
-    @frozen
     def test_every_directive_asks_again(self):
         self.check([
             (["-f", "%H %Z|%Z"], {"at": "2026-07-15 12:00:00",
                                   "tz": "America/New_York"},
-             line("08 EDT|EDT")),
+             line("08 %s|%s" % ((zone("EDT", "Eastern Daylight Time"),) * 2))),
             ([], {"tz": "America/New_York", "at": "2026-07-15 12:00:00"},
              line("Wednesday July 15, 2026 08:00:00")),
         ])
@@ -469,51 +487,34 @@ def expected_line(format_string, t):
     return out
 
 
-@unittest.skipUnless(WINE, "the frozen clock covers this natively")
 class HostClock(unittest.TestCase):
-    """The line against the host clock read just before and after the run."""
-
-    def check_clock(self, args, tz, zone, format_string):
-        for _ in range(3):  # a second may tick over between the readings
-            before = datetime.datetime.now(zone)
-            status, out, err = run(args, tz=tz)
-            after = datetime.datetime.now(zone)
-            candidates = {text_mode(expected_line(format_string, t).encode()
-                                    + b"\n") for t in (before, after)}
-            if out in candidates:
-                break
-        self.assertEqual((status, err), (0, b""))
-        self.assertIn(out, candidates)
+    """The real clock reaches the program: the line against the host clock
+    read just before and after the run."""
 
     def test_local_and_utc_clock(self):
-        every = "%a %A %b %B %C %d %e %H %I %m %M %p %P %S %w %y %Y%n%t."
-        new_york = zoneinfo.ZoneInfo("America/New_York")
-        for args, tz, zone, format_string in [
-                ([], "America/New_York", new_york, "%A %B %d, %Y %H:%M:%S"),
-                (["-f", every], "America/New_York", new_york, every),
-                (["-u", "-f", every], "Asia/Tokyo", datetime.timezone.utc,
-                 every),
-                ([], "Asia/Tokyo", zoneinfo.ZoneInfo("Asia/Tokyo"),
-                 "%A %B %d, %Y %H:%M:%S")]:
+        default = "%A %B %d, %Y %H:%M:%S"
+        for args, tz, clock in [
+                ([], "America/New_York", zoneinfo.ZoneInfo("America/New_York")),
+                (["-u"], "Asia/Tokyo", datetime.timezone.utc)]:
             with self.subTest(args=args, tz=tz):
-                self.check_clock(args, tz, zone, format_string)
-
-    def test_windows_zone_names(self):
-        now = datetime.datetime.now(zoneinfo.ZoneInfo("America/New_York"))
-        eastern = ("Eastern Daylight Time" if now.dst()
-                   else "Eastern Standard Time")
-        for tz, name in [("America/New_York", eastern),
-                         ("Asia/Tokyo", "TZ Unknown")]:
-            with self.subTest(tz=tz):
-                self.assertEqual(run(["-f", "%Z"], tz=tz),
-                                 (0, text_mode(name.encode() + b"\n"), b""))
+                for _ in range(3):  # a second may tick over between readings
+                    before = datetime.datetime.now(clock)
+                    status, out, err = run(args, tz=tz, freeze=False)
+                    after = datetime.datetime.now(clock)
+                    candidates = {
+                        text_mode(expected_line(default, t).encode() + b"\n")
+                        for t in (before, after)}
+                    if out in candidates:
+                        break
+                self.assertEqual((status, err), (0, b""))
+                self.assertIn(out, candidates)
 
 
 if __name__ == "__main__":
+    if FAKETIME is None:
+        sys.exit("e2e.py: needs libfaketime (Debian package faketime)")
     if WINE:
         wine_environment()
-    elif FAKETIME is None:
-        sys.exit("e2e.py: needs libfaketime (Debian package faketime)")
     try:
         unittest.main(argv=[sys.argv[0], "-v"] + UNITTEST_ARGS)
     finally:
