@@ -1,5 +1,7 @@
-# cmake -DOBJDUMP=... -DEXE=tolvex.exe -DFORMAT=pei-i386|pei-x86-64 -P this
-# Fails unless EXE has the given format and imports only system DLLs.
+# cmake -DOBJDUMP=... -DEXE=tolvex.exe -DFORMAT=pei-i386|pei-x86-64
+#       [-DSTRIP=... -DMAX_STRIPPED_BYTES=N] -P this
+# Fails unless EXE has the given format and imports only system DLLs, and,
+# when asked, unless a stripped copy of it is at most N bytes.
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -24,5 +26,19 @@ find_program(FILE_COMMAND file)
 if(FILE_COMMAND)
   execute_process(COMMAND ${FILE_COMMAND} -b ${EXE} OUTPUT_VARIABLE kind)
   message(STATUS "${EXE}: ${kind}")
+endif()
+if(MAX_STRIPPED_BYTES)
+  set(stripped ${EXE}.stripped)
+  execute_process(COMMAND ${STRIP} -o ${stripped} ${EXE} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${STRIP} ${EXE} failed")
+  endif()
+  file(SIZE ${stripped} size)
+  file(REMOVE ${stripped})
+  if(size GREATER MAX_STRIPPED_BYTES)
+    message(FATAL_ERROR
+            "${EXE}: ${size} bytes stripped, over ${MAX_STRIPPED_BYTES}")
+  endif()
+  message(STATUS "${EXE}: ${size} bytes stripped (at most ${MAX_STRIPPED_BYTES})")
 endif()
 message(STATUS "${EXE}: ${FORMAT}, system DLLs only")

@@ -35,6 +35,8 @@ parser.add_argument("--memcheck", action="store_true",
                     help="run every tolvex under valgrind's memcheck")
 parser.add_argument("--wine", action="store_true",
                     help="run a Windows tolvex.exe on Wine")
+parser.add_argument("--wine-server-running", action="store_true",
+                    help="with --wine: the persistent Wine server is up")
 OPTIONS, UNITTEST_ARGS = parser.parse_known_args()
 TOLVEX = os.path.abspath(OPTIONS.tolvex)
 FAIL_MALLOC = OPTIONS.fail_malloc and os.path.abspath(OPTIONS.fail_malloc)
@@ -117,26 +119,22 @@ def zone(native_name, windows_name):
 
 
 def wine_environment():
-    """Sets up the private Wine prefix and starts a persistent server."""
+    """Sets up the private Wine prefix and its persistent server."""
     prefix = os.environ.setdefault(
         "WINEPREFIX", os.path.join(os.path.dirname(TOLVEX), "wineprefix"))
     os.environ["WINEDEBUG"] = "-all"
-    quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL,
-             "stderr": subprocess.DEVNULL}
     tools = os.path.join(prefix, "drive_c", "tools")
-    if not os.path.isdir(tools):
-        subprocess.run([WINE_LOADER, "wineboot", "-i"], check=True, **quiet)
-        os.makedirs(tools, exist_ok=True)
+    os.makedirs(tools, exist_ok=True)
     shutil.copy(TOLVEX, os.path.join(tools, "tolvex.exe"))
-    # The server and Wine's background services start here, unfaked and
-    # with their standard streams on /dev/null: started by a test's run, they
-    # would hold its pipes open for seconds after the program ended.
-    subprocess.run([WINE_SERVER, "-p"], **quiet)
-    subprocess.run([WINE_LOADER, WINE_NAME], cwd=WORKDIR, **quiet)
+    # The server and Wine's services start unfaked, before any test: see
+    # wine-server. Under ctest they are already up.
+    if not OPTIONS.wine_server_running:
+        subprocess.run([WINE_SERVER_SCRIPT, "start", TOLVEX], check=True)
 
 
+WINE_SERVER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                  os.pardir, "wine-server")
 WINE_LOADER = shutil.which("wine64") or "/usr/lib/wine/wine64"
-WINE_SERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 
 
 def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
@@ -519,5 +517,5 @@ if __name__ == "__main__":
         unittest.main(argv=[sys.argv[0], "-v"] + UNITTEST_ARGS)
     finally:
         shutil.rmtree(WORKDIR, ignore_errors=True)
-        if WINE:
-            subprocess.run([WINE_SERVER, "-k"])
+        if WINE and not OPTIONS.wine_server_running:
+            subprocess.run([WINE_SERVER_SCRIPT, "stop"])
