@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Start-up cost of tolvex beside GNU date and a do-nothing C program (the
-# floor every dynamically linked program pays), side by side in one run.
+# Start-up cost of tolvex against what the job costs at the least, against
+# GNU date and against an empty C program, in six zones.
 #
 #   bench/run.sh [TOLVEX]     (default: build/tolvex)
 #
-# Instructions are callgrind's count for one run: repeatable whatever else the
-# machine is doing. Peak RSS is /usr/bin/time's maximum resident set size.
-# Targets: instructions at most 0.5x date's and at most 1.25x the floor's;
-# peak RSS no more than date's.
+# Instructions are callgrind's count for one run: repeatable whatever else
+# the machine is doing. Peak RSS is /usr/bin/time's maximum resident set
+# size, in KiB. The programs compared:
+#   floor  the job floor (bench/job-floor.c): clock, localtime_r, the
+#          default line formatted by hand, one write(2)
+#   empty  int main(void) { return 0; }
+#   date   GNU date with the same format
+# Targets, in every zone:
+#   default line                    at most 1.03x the job floor
+#   -f '%a %b %e %I:%M %p %Z'       at most 1.05x the job floor and 0.45x date
+#   -u                              at most 1.03x the empty program
+#   peak RSS                        no more than date's
+# The bench prints every figure and ratio, marks a miss with OVER and exits
+# 1 if there was one. (The Windows exe's size is checked by its build's
+# tests: at most 32 KiB stripped.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tolvex=$(realpath "${1:-build/tolvex}")
@@ -17,8 +28,9 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf 'int main(void) { return 0; }\n' >"$work/floor.c"
-cc -O2 -o "$work/floor" "$work/floor.c"
+cc -O2 -o "$work/floor" bench/job-floor.c
+printf 'int main(void) { return 0; }\n' >"$work/empty.c"
+cc -O2 -o "$work/empty" "$work/empty.c"
 
 instructions() {
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
@@ -28,35 +40,35 @@ peak_rss_kib() {
   /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1
 }
 
+zone_format='%a %b %e %I:%M %p %Z'
 status=0
-compare() {  # label, date's format, then tolvex's arguments
-  local label=$1 date_format=$2
-  shift 2
-  local t d f tr dr fr
-  t=$(instructions "$tolvex" "$@")
-  d=$(instructions date "$date_format")
-  f=$(instructions "$work/floor")
-  tr=$(peak_rss_kib "$tolvex" "$@")
-  dr=$(peak_rss_kib date "$date_format")
-  fr=$(peak_rss_kib "$work/floor")
-  awk -v l="$label" -v tz="$TZ" -v t="$t" -v d="$d" -v f="$f" \
-      -v tr="$tr" -v dr="$dr" -v fr="$fr" 'BEGIN {
-    ok = (t <= 0.5 * d && t <= 1.25 * f && tr <= dr)
-    printf "%-8s %-18s %9d %9d %9d  %5.2fx %5.2fx  %6d %6d %6d  %s\n",
-      l, tz, t, d, f, t / d, t / f, tr, dr, fr, ok ? "ok" : "OVER"
-    exit !ok
-  }' || status=1
+# row: label, tolvex's figure, reference figure, its name, limit as a ratio
+row() {
+  awk -v l="$1" -v tz="$TZ" -v t="$2" -v r="$3" -v name="$4" -v max="$5" '
+    BEGIN {
+      ok = t <= max * r
+      printf "%-18s %-8s %9d  %-6s %9d  %6.3fx  (max %.2fx)  %s\n",
+        tz, l, t, name, r, t / r, max, ok ? "ok" : "OVER"
+      exit !ok
+    }' || status=1
 }
 
-printf '%-8s %-18s %9s %9s %9s  %6s %6s  %6s %6s %6s\n' \
-  run TZ tolvex date floor /date /floor 'rss' 'rss' 'rss'
-printf '%-8s %-18s %9s %9s %9s  %6s %6s  %6s %6s %6s\n' \
-  '' '' instr instr instr '' '' tolvex date floor
-for zone in America/New_York Australia/Sydney UTC Asia/Tokyo; do
+printf '%-18s %-8s %9s  %-6s %9s  %7s\n' TZ run tolvex vs. figure ratio
+for zone in America/New_York UTC Asia/Tokyo Australia/Sydney Asia/Kolkata \
+            Africa/Casablanca; do
   export TZ=$zone
-  compare default '+%A %B %d, %Y %H:%M:%S'
-  compare zone '+%a %b %e %I:%M %p %Z' -f '%a %b %e %I:%M %p %Z'
+  floor=$(instructions "$work/floor")
+  empty=$(instructions "$work/empty")
+  default=$(instructions "$tolvex")
+  named=$(instructions "$tolvex" -f "$zone_format")
+  date_named=$(instructions date "+$zone_format")
+  utc=$(instructions "$tolvex" -u)
+  row default "$default" "$floor" floor 1.03
+  row zone "$named" "$floor" floor 1.05
+  row zone "$named" "$date_named" date 0.45
+  row -u "$utc" "$empty" empty 1.03
+  rss=$(peak_rss_kib "$tolvex" -f "$zone_format")
+  date_rss=$(peak_rss_kib date "+$zone_format")
+  row rss-KiB "$rss" "$date_rss" date 1.00
 done
-export TZ=America/New_York
-compare utc '+%A %B %d, %Y %H:%M:%S' -u
 exit $status

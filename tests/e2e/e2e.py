@@ -283,6 +283,9 @@ class DateLine(Case):
             (["-f", "%%", "-u"], line("%")),
             (["-u", "-u", "-u", "-u"], usage_error()),
             (["-f", "%Y", "-u", "x"], usage_error()),
+            # A repeated -f fits only with an attached text.
+            (["-f", "%Y", "-f", "%m"], usage_error()),
+            (["-f%Y", "-f", "%%"], line("%")),
         ])
 
     def test_usage_errors(self):
