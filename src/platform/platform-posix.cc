@@ -104,7 +104,6 @@ void civil_from_days(long long days, long long* year, unsigned* month,
 // of the date line, not at a second reading a moment later.
 struct LocalReading {
   bool valid = false;
-  std::time_t seconds = 0;
   std::tm local{};
 };
 
@@ -166,7 +165,6 @@ void GetLocalTime(SYSTEMTIME* time) {
   if (localtime_r(&now.tv_sec, &last_local.local) == nullptr)
     return;
   last_local.valid = true;
-  last_local.seconds = now.tv_sec;
   fill_system_time(last_local.local, now.tv_nsec, time);
 }
 
@@ -202,11 +200,12 @@ DWORD zone_information_at(const std::tm& now, bool use_library_names,
   ZoneYear year;
   year.note(now);
   const long long y = now.tm_year + 1900LL;
-  auto sample = [&](std::time_t instant, std::tm* tm) {
-    if (localtime_r(&instant, tm) == nullptr)
-      return false;
-    year.note(*tm);
-    return true;
+  std::tm sampled{};
+  auto sample = [&](std::time_t instant) {
+    const bool converted = localtime_r(&instant, &sampled) != nullptr;
+    if (converted)
+      year.note(sampled);
+    return converted;
   };
 
   // The first of each month and the last day of the year, until both states
@@ -216,21 +215,17 @@ DWORD zone_information_at(const std::tm& now, bool use_library_names,
   // After January, July: one of the two lies in the summer of either
   // hemisphere. On glibc the first sample may settle at once that the year
   // has no daylight time.
-  std::tm first{};
-  const bool no_daylight = sample(noon_utc(y, 1, 1), &first) &&
-                           use_library_names && !year.have_daylight &&
-                           no_daylight_time_from(first);
+  const bool no_daylight = sample(noon_utc(y, 1, 1)) && use_library_names &&
+                           !year.have_daylight &&
+                           no_daylight_time_from(sampled);
   constexpr unsigned kProbeMonths[] = {7, 4, 10, 3, 9, 5, 11, 2, 8, 6, 12};
   for (unsigned month : kProbeMonths) {
     if (no_daylight || year.complete())
       break;
-    std::tm tm{};
-    sample(noon_utc(y, month, 1), &tm);
+    sample(noon_utc(y, month, 1));
   }
-  if (!no_daylight && !year.complete()) {
-    std::tm tm{};
-    sample(noon_utc(y, 12, 31), &tm);
-  }
+  if (!no_daylight && !year.complete())
+    sample(noon_utc(y, 12, 31));
 
   if (year.have_standard) {
     copy_zone_name(year.standard.tm_zone, info->StandardName);
