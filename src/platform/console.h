@@ -13,10 +13,11 @@
 // finish_output(), or until the buffer is full; nothing is ever cut.
 void put_output(std::string_view text);
 
-// Writes what is still buffered and closes standard output. Returns false
-// when any part of the output could not be written, including failures that
-// only show when the last of it is flushed (a full disk, a closed
-// descriptor, a pipe whose reader has gone).
+// Writes what is still buffered; nothing is written to standard output after
+// it (on Windows it closes the stream). Returns false when any part of the
+// output could not be written, including failures that only show when the
+// last of it is flushed (a full disk, a closed descriptor, a pipe whose
+// reader has gone).
 bool finish_output();
 
 // Writes `text` to standard error at once. Allocates nothing, so it also
