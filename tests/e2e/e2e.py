@@ -498,15 +498,16 @@ class HostClock(unittest.TestCase):
                 ([], "America/New_York", zoneinfo.ZoneInfo("America/New_York")),
                 (["-u"], "Asia/Tokyo", datetime.timezone.utc)]:
             with self.subTest(args=args, tz=tz):
-                for _ in range(3):  # a second may tick over between readings
-                    before = datetime.datetime.now(clock)
-                    status, out, err = run(args, tz=tz, freeze=False)
-                    after = datetime.datetime.now(clock)
-                    candidates = {
-                        text_mode(expected_line(default, t).encode() + b"\n")
-                        for t in (before, after)}
-                    if out in candidates:
-                        break
+                before = datetime.datetime.now(clock).replace(microsecond=0)
+                status, out, err = run(args, tz=tz, freeze=False)
+                after = datetime.datetime.now(clock)
+                # Every second from the one before the run to the one after.
+                seconds = int((after - before).total_seconds())
+                candidates = {
+                    text_mode(expected_line(
+                        default, before + datetime.timedelta(seconds=n))
+                        .encode() + b"\n")
+                    for n in range(seconds + 1)}
                 self.assertEqual((status, err), (0, b""))
                 self.assertIn(out, candidates)
 
