@@ -8,6 +8,10 @@ exit status byte for byte.
     e2e.py --memcheck [--fail-malloc LIB] TOLVEX   the same, under valgrind
     e2e.py --wine TOLVEX.EXE                       a Windows build, on Wine
 
+Test names (DateLine, ZoneName.test_zone_names) choose tests; --shard K/N
+runs every N-th of them, from the K-th on, so that slow runs can share the
+machine's cores.
+
 The frozen clock is libfaketime's. On Wine it is preloaded into the wine64
 process that runs the program, and only there: the Wine server and Wine's
 services are started first, without it. So the same cases run on every
@@ -37,6 +41,8 @@ parser.add_argument("--wine", action="store_true",
                     help="run a Windows tolvex.exe on Wine")
 parser.add_argument("--wine-server-running", action="store_true",
                     help="with --wine: the persistent Wine server is up")
+parser.add_argument("--shard", default="1/1", metavar="K/N",
+                    help="run the K-th of N equal shares of the tests")
 OPTIONS, UNITTEST_ARGS = parser.parse_known_args()
 TOLVEX = os.path.abspath(OPTIONS.tolvex)
 FAIL_MALLOC = OPTIONS.fail_malloc and os.path.abspath(OPTIONS.fail_malloc)
@@ -517,9 +523,27 @@ if __name__ == "__main__":
         sys.exit("e2e.py: needs libfaketime (Debian package faketime)")
     if WINE:
         wine_environment()
+    shard, shards = (int(n) for n in OPTIONS.shard.split("/"))
+    loader = unittest.TestLoader()
+    module = sys.modules[__name__]
+    chosen = (loader.loadTestsFromNames(UNITTEST_ARGS, module) if UNITTEST_ARGS
+              else loader.loadTestsFromModule(module))
+
+    def flatten(suite):
+        for test in suite:
+            if isinstance(test, unittest.TestSuite):
+                yield from flatten(test)
+            else:
+                yield test
+
+    tests = [test for n, test in enumerate(flatten(chosen))
+             if n % shards == shard - 1]
     try:
-        unittest.main(argv=[sys.argv[0], "-v"] + UNITTEST_ARGS)
+        result = unittest.TextTestRunner(verbosity=2).run(
+            unittest.TestSuite(tests))
+        exit_status = 0 if result.wasSuccessful() and tests else 1
     finally:
         shutil.rmtree(WORKDIR, ignore_errors=True)
         if WINE and not OPTIONS.wine_server_running:
             subprocess.run([WINE_SERVER_SCRIPT, "stop"])
+    sys.exit(exit_status)
