@@ -148,8 +148,8 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
         step=False):
     """Runs tolvex with `args` at the UTC instant `at` in zone `tz`;
     returns (status, stdout bytes, stderr bytes). With `step`, the clock
-    starts at `at` and each reading of it moves it on by a second. On Wine
-    the clock is the host's and `at` is ignored."""
+    starts at `at` and each reading of it moves it on by a second. With
+    `freeze` false the clock is the host's and `at` is ignored."""
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": tz,
            "LC_ALL": "C"}
     clock = FAKETIME if freeze else None
