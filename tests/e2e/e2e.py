@@ -129,6 +129,8 @@ def wine_environment():
     prefix = os.environ.setdefault(
         "WINEPREFIX", os.path.join(os.path.dirname(TOLVEX), "wineprefix"))
     os.environ["WINEDEBUG"] = "-all"
+    # Wine's menu builder would write desktop entries into $HOME.
+    os.environ["WINEDLLOVERRIDES"] = "winemenubuilder.exe=d"
     tools = os.path.join(prefix, "drive_c", "tools")
     os.makedirs(tools, exist_ok=True)
     shutil.copy(TOLVEX, os.path.join(tools, "tolvex.exe"))
@@ -159,8 +161,8 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
                 "FAKETIME_DONT_RESET": "1"})
     executable = TOLVEX
     if WINE:
-        env.update({key: os.environ[key] for key in ("WINEPREFIX", "WINEDEBUG",
-                                                      "HOME")
+        env.update({key: os.environ[key] for key in
+                    ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES", "HOME")
                     if key in os.environ})
         # Wine waits on the monotonic clock, which must keep moving; faked
         # file times would make it rebuild its prefix at every run.
