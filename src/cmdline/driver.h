@@ -5,10 +5,10 @@
 // Accepts at most three arguments after the program name and the options
 // -f format_string (the last one wins) and -u (read the clock as UTC), up to
 // the first argument that is not an option. Prints the date line and returns
-// 0; any other command line ends the process through fatal_error with the
-// usage message, before anything is written to standard output, and so does
-// a line that cannot be written ("write failed"). An empty vector (argc 0)
-// is a usage error too.
+// 0. Any other command line ends the process through fatal_error with the
+// usage message, before anything is written to standard output; an empty
+// vector (argc 0) is a usage error too. A line that cannot be written ends
+// it through fatal_error with "write failed".
 int run_tolvex(int argc, const char* const argv[]);
 
 #endif  // TOLVEX_CMDLINE_DRIVER_H_

@@ -416,9 +416,8 @@ class ZoneName(Case):
              line(zone("-03", "E. South America Standard Time"))),
             (["-f", "%Z"], {"tz": "America/Sao_Paulo", "at": jan},
              line("TZ Unknown")),
-            # Negative DST: standard time is +01 outside Ramadan, which
-            # falls between two firsts of a month. (Wine sees no daylight
-            # time there.)
+            # Negative DST: standard time is +01, daylight time +00 during
+            # Ramadan. (Wine sees no daylight time there.)
             (["-f", "%Z"], {"tz": "Africa/Casablanca",
                             "at": "2026-12-01 12:00:00"},
              line(zone("+01", "TZ Unknown"))),
