@@ -147,7 +147,7 @@ WINE_LOADER = shutil.which("wine64") or "/usr/lib/wine/wine64"
 
 def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
         stdout=subprocess.PIPE, preload=None, command=None, freeze=True,
-        step=False):
+        step=False, extra_env=None):
     """Runs tolvex with `args` at the UTC instant `at` in zone `tz`;
     returns (status, stdout bytes, stderr bytes). With `step`, the clock
     starts at `at` and each reading of it moves it on by a second. With
@@ -178,6 +178,7 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
             argv = ["valgrind", "-q", "--error-exitcode=1", "--leak-check=full",
                     TOLVEX]
             executable = None
+    env.update(extra_env or {})
     if command:
         argv, args, executable = command, [], None
     result = subprocess.run(argv + list(args), executable=executable,
@@ -462,6 +463,32 @@ class ZoneName(Case):
             ([], {"tz": "America/New_York", "at": "2026-07-15 12:00:00"},
              line("Wednesday July 15, 2026 08:00:00")),
         ])
+
+
+class WindowsShell(Case):
+    """The README's batch file, run by Wine's cmd.exe: the documented lines
+    print what the README says they print."""
+
+    @unittest.skipUnless(WINE, "needs cmd.exe")
+    def test_readme_batch_file(self):
+        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                              os.pardir, os.pardir, "README.md")
+        with open(readme, encoding="utf-8") as f:
+            text = f.read()
+        # The ```bat block and the ```text block after it.
+        batch = text.split("```bat\n", 1)[1].split("```", 1)[0]
+        printed = text.split("```bat\n", 1)[1].split("```text\n", 1)[1]
+        printed = printed.split("```", 1)[0]
+        path = os.path.join(os.environ["WINEPREFIX"], "drive_c", "tools",
+                            "stamp.bat")
+        with open(path, "wb") as f:
+            f.write(batch.replace("\n", "\r\n").encode())
+        # As the README says, tolvex.exe is in a folder on the PATH.
+        self.assertEqual(
+            run([], at="2004-01-05 09:07:03", tz="UTC",
+                command=[WINE_LOADER, "cmd", "/c", "C:\\tools\\stamp.bat"],
+                extra_env={"WINEPATH": "C:\\tools"}),
+            (0, text_mode(printed.encode()), b""))
 
 
 WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
