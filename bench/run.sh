@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Start-up cost of tolvex against what the job costs at the least, against
-# GNU date and against an empty C program, in six zones.
+# GNU date and against an empty C program, in six zones; and the static
+# program that the tarball ships, against the same job floor.
 #
-#   bench/run.sh [TOLVEX]     (default: build/tolvex)
+#   bench/run.sh [TOLVEX [STATIC_TOLVEX]]
+#       (defaults: build/tolvex, build-static-release/tolvex, the program of
+#       the release-static preset; without it, its rows are left out, and
+#       the bench says so)
 #
 # Instructions are callgrind's count for one run: repeatable whatever else
 # the machine is doing. Peak RSS is /usr/bin/time's maximum resident set
@@ -16,12 +20,22 @@
 #   -f '%a %b %e %I:%M %p %Z'       at most 1.05x the job floor and 0.45x date
 #   -u                              at most 1.03x the empty program
 #   peak RSS                        no more than date's
+#   static program: default line    at most 0.45x the job floor
+#   static program: the -f above    at most 0.45x the job floor
 # The bench prints every figure and ratio, marks a miss with OVER and exits
 # 1 if there was one. (The Windows exe's size is checked by its build's
 # tests: at most 32 KiB stripped.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tolvex=$(realpath "${1:-build/tolvex}")
+static=${2:-build-static-release/tolvex}
+if [[ -x $static ]]; then
+  static=$(realpath "$static")
+else
+  echo "bench: no static program at $static, so no static rows (build it:" \
+       "cmake --preset release-static && cmake --build --preset release-static)"
+  static=
+fi
 for tool in valgrind /usr/bin/time cc date; do
   command -v "$tool" >/dev/null || { echo "bench: needs $tool" >&2; exit 2; }
 done
@@ -70,5 +84,9 @@ for zone in America/New_York UTC Asia/Tokyo Australia/Sydney Asia/Kolkata \
   rss=$(peak_rss_kib "$tolvex" -f "$zone_format")
   date_rss=$(peak_rss_kib date "+$zone_format")
   row rss-KiB "$rss" "$date_rss" date 1.00
+  if [[ -n $static ]]; then
+    row static "$(instructions "$static")" "$floor" floor 0.45
+    row static-z "$(instructions "$static" -f "$zone_format")" "$floor" floor 0.45
+  fi
 done
 exit $status
