@@ -2,8 +2,9 @@
 // time-zone settings and text conversion goes through the names declared here.
 //
 // On Windows this is <windows.h> itself. Everywhere else it is a small layer
-// of our own on the C library (platform-posix.cc) that offers the same names,
-// record layouts and meaning, for the subset of the API that tolvex uses:
+// of our own on the C library (platform-posix.cc, zone_year-posix.cc) that
+// offers the same names, record layouts and meaning, for the subset of the
+// API that tolvex uses:
 //
 //   GetLocalTime(&st)   the current local calendar time (the C library's zone:
 //                       TZ, else the system zone)
@@ -70,23 +71,29 @@ constexpr UINT CP_UTF8 = 65001;
 void GetLocalTime(SYSTEMTIME* time);
 void GetSystemTime(SYSTEMTIME* time);
 
-// Judges the zone for the year of the local time of the last GetLocalTime
-// reading (of the clock now, when there was none), so that %Z describes the
-// instant of the date line. The year's days are sampled at noon UTC: a zone
-// none of whose samples shows daylight-saving time answers
-// TIME_ZONE_ID_UNKNOWN, otherwise TIME_ZONE_ID_DAYLIGHT or
-// TIME_ZONE_ID_STANDARD for the state at that instant. A daylight period
-// shorter than a day may fall between two samples; the zone database has
-// none. The names are the C library's abbreviations (tm_zone) for the two
-// states in that year, at most 31 code units, zero-terminated. A zone the C
-// library cannot convert the current time for answers TIME_ZONE_ID_INVALID.
+// Judges the zone for the local year of the last GetLocalTime reading (of
+// the clock now, when there was none), so that %Z describes the instant of
+// the date line: TIME_ZONE_ID_UNKNOWN when no instant of that local calendar
+// year is daylight-saving time (tm_isdst > 0), otherwise
+// TIME_ZONE_ID_DAYLIGHT or TIME_ZONE_ID_STANDARD for the state at that
+// instant. The names are the C library's abbreviations (tm_zone) for the two
+// states in that year, at most 31 code units, zero-terminated: the
+// instant's own, and the first of the other state in the year. A zone the
+// C library cannot convert the current time for answers
+// TIME_ZONE_ID_INVALID.
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 
 // The judgement above for the instant whose local time is `now`, given as
-// the C library's broken-down time. With `use_library_names` false it relies
-// on sampling alone, as it would on a C library other than glibc. This
-// layer's own; its tests compare it with a scan of every day of a year.
-DWORD zone_information_at(const std::tm& now, bool use_library_names,
+// the C library's broken-down time (zone_year-posix.cc). The year is
+// sampled inside itself; when the samples leave it open, glibc's globals may
+// prove it has no daylight time (never with `use_library_globals` false, as
+// on any other C library), and otherwise every hour of the year is
+// converted, from its first instant to its last. So the answer is exact for
+// every zone whose daylight periods within a year last an hour or more; a
+// shorter one may fall between two instants of that scan. The zone
+// database has none (its tests compare the judgement with the transitions
+// zdump lists, for every zone, 1900-2100).
+DWORD zone_information_at(const std::tm& now, bool use_library_globals,
                           TIME_ZONE_INFORMATION* info);
 
 // Converts UTF-16 to UTF-8 for CP_ACP and CP_UTF8 (an unpaired surrogate
