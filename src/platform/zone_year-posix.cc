@@ -146,8 +146,7 @@ bool tz_text_names_daylight_time() {
 }
 
 // Whether glibc's globals prove that no instant of local year `y` is
-// daylight time. Called right after a conversion inside the year that left
-// `daylight` 0. From glibc's time/tzfile.c and time/tzset.c (2.36, and the
+// daylight time. From glibc's time/tzfile.c and time/tzset.c (2.36, and the
 // same since 2.28): after converting an instant,
 //   - in a zone file's transitions (or before them), `daylight` is 1 when
 //     any transition of the file leads to a daylight type, and 0 only when
@@ -225,23 +224,20 @@ DWORD zone_information_at(const std::tm& now, bool use_library_globals,
   const long long y = now.tm_year + 1900LL;
   std::tm sampled{};
 
-  // Noon local time (by the instant's own offset) on the first of each
-  // month and on the last day of the year, until the other state is seen:
-  // the samples stay inside the local year for any offset, and every
-  // daylight period of the zone database from 1970 to 2037 contains one of
-  // them. After January, July: one of the two lies in the summer of either
-  // hemisphere. On glibc, a first sample that leaves `daylight` 0 may let
-  // the library's globals settle the year at once.
+  // On glibc, the library's globals may settle a year without daylight time
+  // at once, in two conversions. Otherwise noon local time (by the instant's
+  // own offset, so that any offset keeps them inside the local year) on the
+  // first of each month and on the last day of the year, until the other
+  // state is seen: nearly every year of the zone database settles there.
+  // After January, July: one of the two lies in the summer of either
+  // hemisphere. Only a year still open is searched hour by hour.
   const auto local_noon = [&](unsigned month, unsigned day) {
     return utc_midnight(y, month, day) + 12 * 3600 - now.tm_gmtoff;
   };
-  bool proved_no_daylight = false;
-  if (sample(local_noon(1, 1), &year, &sampled) && use_library_globals &&
-      !year.settled() && !year.now_daylight && sampled.tm_isdst <= 0) {
-#ifdef __GLIBC__
-    proved_no_daylight = daylight == 0 && library_proves_no_daylight_time(y);
-#endif
-  }
+  const bool proved_no_daylight = use_library_globals && !year.now_daylight &&
+                                  library_proves_no_daylight_time(y);
+  if (!proved_no_daylight)
+    sample(local_noon(1, 1), &year, &sampled);
   constexpr unsigned kProbeMonths[] = {7, 4, 10, 3, 9, 5, 11, 2, 8, 6, 12};
   for (unsigned month : kProbeMonths) {
     if (proved_no_daylight || year.settled())

@@ -1,16 +1,19 @@
-// The C-library layer's judgement of a zone's year, compared with a scan of
-// every day of the year, for every zone of the system's zone database over
-// 1970-2037: once as built for this C library, and once by sampling alone,
-// as on any other.
+// The C-library layer's judgement of a zone's year, compared with an
+// independent reference: the transitions zdump lists for every zone of the
+// system's zone database, 1900-2100, and a scan every ten minutes for a table
+// of TZ rules and zone files made here with zic.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,17 +61,10 @@ std::time_t noon_utc(int year, int month, int day) {
   return timegm(&tm);
 }
 
-// Whether any day of `year`, at noon UTC, is in daylight time.
-bool scan_has_daylight_time(int year) {
-  const std::time_t first = noon_utc(year, 1, 1);
-  const std::time_t next_year = noon_utc(year + 1, 1, 1);
-  for (std::time_t t = first; t < next_year; t += 86400) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    if (tm.tm_isdst > 0)
-      return true;
-  }
-  return false;
+int utc_year(std::time_t t) {
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  return tm.tm_year + 1900;
 }
 
 std::string narrow(const WCHAR* name) {
@@ -78,39 +74,244 @@ std::string narrow(const WCHAR* name) {
   return text;
 }
 
-TEST(ZoneYear, AgreesWithADayByDayScanForEveryZone) {
+// The local years, within [first, last], that hold daylight time in each
+// zone, from `zdump -v`: each transition is listed as the second before it
+// and the second it happens, with the state then (isdst, gmtoff).
+std::map<std::string, std::set<int>> zdump_daylight_years(
+    const std::vector<std::string>& zones, int first, int last) {
+  std::map<std::string, std::set<int>> years;
+  std::string command = "zdump -v -c " + std::to_string(first - 1) + "," +
+                        std::to_string(last + 2);
+  for (const std::string& zone : zones) {
+    years[zone];
+    command += " '" + zone + "'";
+  }
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr)
+    return {};
+  // Per zone: the start of the current state, and whether it is daylight
+  // time and its offset.
+  struct Current {
+    bool known = false;
+    std::time_t since = 0;
+    bool daylight = false;
+    long offset = 0;
+  };
+  std::map<std::string, Current> current;
+  auto close_period = [&](const std::string& zone, const Current& period,
+                          std::time_t end, bool open_start) {
+    if (!period.daylight)
+      return;
+    const int from =
+        open_start ? first : utc_year(period.since + period.offset);
+    const int to = utc_year(end - 1 + period.offset);
+    for (int year = std::max(from, first); year <= std::min(to, last); ++year)
+      years[zone].insert(year);
+  };
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    std::istringstream fields(buffer);
+    std::string zone, weekday, month, day, clock, year, ut;
+    fields >> zone >> weekday >> month >> day >> clock >> year >> ut;
+    if (ut != "UT")
+      continue;  // the range's ends: "= NULL"
+    std::string rest, isdst, gmtoff;
+    for (int i = 0; i < 7; ++i)
+      fields >> rest;  // "=", the local date and the abbreviation
+    fields >> isdst >> gmtoff;
+    std::tm tm{};
+    const std::string date =
+        weekday + " " + month + " " + day + " " + clock + " " + year;
+    if (strptime(date.c_str(), "%a %b %d %H:%M:%S %Y", &tm) == nullptr)
+      continue;
+    const std::time_t at = timegm(&tm);
+    const bool daylight = isdst == "isdst=1";
+    const long offset = std::stol(gmtoff.substr(gmtoff.find('=') + 1));
+    Current& state = current[zone];
+    if (!state.known) {
+      state = {true, at, daylight, offset};
+      state.since = 0;  // open start: the state before the first listing
+      state.known = true;
+      continue;
+    }
+    if (daylight == state.daylight && offset == state.offset &&
+        at == state.since + 1)
+      continue;
+    if (at != state.since + 1 || daylight != state.daylight ||
+        offset != state.offset) {
+      // `at` is the second a new state begins only when its line follows
+      // the line of the second before; the lines come in such pairs.
+    }
+    close_period(zone, state, at, state.since == 0);
+    state = {true, at, daylight, offset};
+  }
+  pclose(pipe);
+  for (const auto& [zone, state] : current) {
+    if (state.known)
+      close_period(zone, state, noon_utc(last + 1, 12, 31), state.since == 0);
+  }
+  // A zone with no transition in the range keeps one state throughout.
+  for (const std::string& zone : zones) {
+    if (current[zone].known)
+      continue;
+    setenv("TZ", zone.c_str(), 1);
+    tzset();
+    const std::time_t instant = noon_utc(2000, 1, 1);
+    std::tm tm{};
+    localtime_r(&instant, &tm);
+    if (tm.tm_isdst > 0)
+      for (int year = first; year <= last; ++year)
+        years[zone].insert(year);
+  }
+  return years;
+}
+
+// Whether the judgement for the instant gives `has_daylight` and the
+// instant's own name; describes a difference into `failure`.
+bool judged_right(std::time_t instant, bool use_library_globals,
+                  bool has_daylight, std::string* failure) {
+  std::tm now{};
+  if (localtime_r(&instant, &now) == nullptr)
+    return true;
+  TIME_ZONE_INFORMATION info;
+  const DWORD state = zone_information_at(now, use_library_globals, &info);
+  const DWORD expected = !has_daylight      ? TIME_ZONE_ID_UNKNOWN
+                         : now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT
+                                            : TIME_ZONE_ID_STANDARD;
+  const std::string name = narrow(
+      state == TIME_ZONE_ID_DAYLIGHT ? info.DaylightName : info.StandardName);
+  if (state == expected && name == now.tm_zone)
+    return true;
+  char when[64];
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &now);
+  *failure = std::string(when) + ": judged " + std::to_string(state) + " " +
+             name + ", expected " + std::to_string(expected) + " " +
+             now.tm_zone +
+             (use_library_globals ? "" : " (without the library's globals)");
+  return false;
+}
+
+// Every year 1970-2037, and every tenth year besides from 1900 to 2100
+// with the two years the database's short wartime periods fall in.
+std::vector<int> checked_years() {
+  std::vector<int> years;
+  for (int year = 1900; year <= 2100; ++year)
+    if ((year >= 1970 && year <= 2037) || year % 10 == 0 || year == 1942 ||
+        year == 1945)
+      years.push_back(year);
+  return years;
+}
+
+TEST(ZoneYear, AgreesWithZdumpForEveryZone) {
   const std::vector<std::string> zones = zone_names();
   ASSERT_GT(zones.size(), 100u) << "no zone database in " << kZoneDirectory;
+  const auto daylight_years = zdump_daylight_years(zones, 1900, 2100);
+  ASSERT_EQ(daylight_years.size(), zones.size()) << "zdump (libc-bin) failed";
+  ASSERT_TRUE(daylight_years.at("America/New_York").count(2026));
   int differences = 0;
   for (const std::string& zone : zones) {
     ASSERT_EQ(setenv("TZ", zone.c_str(), 1), 0);
     tzset();
-    for (int year = 1970; year <= 2037; ++year) {
-      const bool expected = scan_has_daylight_time(year);
-      // One instant in each half of the year.
-      for (int month : {1, 7}) {
-        const std::time_t instant = noon_utc(year, month, 15);
-        std::tm now{};
-        ASSERT_NE(localtime_r(&instant, &now), nullptr);
-        for (bool use_library_names : {true, false}) {
-          TIME_ZONE_INFORMATION info;
-          const DWORD state =
-              zone_information_at(now, use_library_names, &info);
-          const DWORD expected_state = !expected ? TIME_ZONE_ID_UNKNOWN
-                                       : now.tm_isdst > 0
-                                           ? TIME_ZONE_ID_DAYLIGHT
-                                           : TIME_ZONE_ID_STANDARD;
-          const std::string name =
-              narrow(state == TIME_ZONE_ID_DAYLIGHT ? info.DaylightName
-                                                    : info.StandardName);
-          if (state != expected_state || name != now.tm_zone) {
-            if (++differences <= 400)
-              ADD_FAILURE()
-                  << zone << " " << year << "-" << month << "-15: judged "
-                  << state << " " << name << ", a day-by-day scan gives "
-                  << expected_state << " " << now.tm_zone
-                  << (use_library_names ? "" : " (sampling alone)");
-          }
+    const std::set<int>& years = daylight_years.at(zone);
+    for (int year : checked_years()) {
+      // One instant a year, in either half of the year by turns.
+      std::string failure;
+      if (!judged_right(noon_utc(year, year % 2 == 0 ? 1 : 7, 15), true,
+                        years.count(year), &failure) &&
+          ++differences <= 100)
+        ADD_FAILURE() << zone << " " << failure;
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
+
+// The years 2025-2028 under each rule, from the local time of a scan every
+// ten minutes.
+std::set<int> scanned_daylight_years() {
+  std::set<int> years;
+  for (std::time_t t = noon_utc(2024, 12, 28); t < noon_utc(2029, 1, 4);
+       t += 600) {
+    std::tm tm{};
+    if (localtime_r(&t, &tm) != nullptr && tm.tm_isdst > 0)
+      years.insert(tm.tm_year + 1900);
+  }
+  return years;
+}
+
+// A temporary folder, removed with everything in it.
+struct TemporaryFolder {
+  fs::path path;
+  TemporaryFolder() {
+    std::string pattern =
+        (fs::temp_directory_path() / "tolvex-zone-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr)
+      path = pattern;
+  }
+  ~TemporaryFolder() {
+    if (!path.empty())
+      fs::remove_all(path);
+  }
+};
+
+// Compiles a zone source with zic into `folder`; false on failure.
+bool compile_zone(const fs::path& folder, const std::string& source) {
+  const fs::path file = folder / "zone.txt";
+  std::ofstream(file) << source;
+  const std::string command =
+      "zic -d '" + folder.string() + "' '" + file.string() + "' 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+TEST(ZoneYear, AgreesWithAScanForRulesAndZoneFiles) {
+  TemporaryFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  // Daylight time from 1 January to 1 June every year from 2031, 14 hours
+  // east of UTC: none in local 2030, though 31 December 2030 at noon UTC is
+  // already 2031 there. And the same 15 hours west.
+  ASSERT_TRUE(compile_zone(folder.path,
+                           "Rule TR 2027 max - Jan 1 0:00 1:00 D\n"
+                           "Rule TR 2027 max - Jun 1 0:00 0 S\n"
+                           "Zone Test/Plus14 14:00 - XST 2026 Dec 31 23:00\n"
+                           "                 14:00 TR X%sT\n"
+                           "Zone Test/Minus15 -15:00 - YST 2026 Dec 31 23:00\n"
+                           "                 -15:00 TR Y%sT\n"
+                           "Zone Test/Hour 3:00 - HST 2026 Jun 1\n"
+                           "               3:00 1:00 HDT 2026 Jun 1 1:00\n"
+                           "               3:00 - HST\n"))
+      << "zic (libc-bin) failed";
+  const std::string zones = folder.path.string();
+  const std::vector<std::string> rules = {
+      // A daylight period that holds no 1st of a month, in each form.
+      "AAA3BBB,M6.2.0,M6.4.0", "EST5EDT,J100,J110", "EST5EDT,99,109",
+      "AAA3BBB,M12.2.0,M12.3.0", "AAA3BBB,J2,J3", "AAA-13BBB,J363,J364",
+      // An hour long, on the first and on the last day of the local year.
+      "AAA-15BBB,J1/0,J1/2", "AAA15BBB,J365/23,J365/25",
+      "AAA-15BBB,M12.5.0/23,M12.5.0/25", "AAA-14:45BBB,0/0,0/2",
+      // Periods across the year's end, either way.
+      "AAA-10BBB,M10.1.0,M4.1.0/3", "AAA3BBB,J360,J5", "AAA3BBB,J365/23,J1/2",
+      // Daylight time with standard time's offset, and with its name too.
+      "AAA3BBB3,M3.2.0,M11.1.0", "AAA3BBB3,M6.2.0,M6.4.0",
+      "AAA3AAA3,M6.2.0,M6.4.0", "AAA3AAA,M6.2.0,M6.4.0",
+      // Negative daylight time: daylight time is standard time less an hour.
+      "AAA-1BBB0,M6.2.0,M6.4.0", "<+01>-1<+00>0,M4.1.0,M4.2.0",
+      // Offsets up to 15 hours, standard time alone and with a rule.
+      "<+15>-15", "<-15>15", "<-15>15<-14>,M3.2.0,M11.1.0", "JST-9", "UTC0",
+      // Zone files, as a path.
+      ":" + zones + "/Test/Plus14", ":" + zones + "/Test/Minus15",
+      ":" + zones + "/Test/Hour", ":/usr/share/zoneinfo/Europe/Vienna"};
+  int differences = 0;
+  for (const std::string& rule : rules) {
+    ASSERT_EQ(setenv("TZ", rule.c_str(), 1), 0);
+    tzset();
+    const std::set<int> years = scanned_daylight_years();
+    for (int year = 2025; year <= 2028; ++year) {
+      for (int month : {1, 4, 7, 10, 12}) {
+        for (bool use_library_globals : {true, false}) {
+          std::string failure;
+          if (!judged_right(noon_utc(year, month, 15) - 43200,
+                            use_library_globals, years.count(year), &failure))
+            ADD_FAILURE() << "TZ=" << rule << " " << failure;
+          differences += !failure.empty();
         }
       }
     }
