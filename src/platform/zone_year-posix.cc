@@ -2,6 +2,14 @@
 // holds daylight-saving time, and the names of its two states. See
 // zone_information_at in platform.h.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __GLIBC__
+#include <sys/auxv.h>
+#endif
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -114,16 +122,11 @@ std::time_t utc_midnight(long long year, unsigned month, unsigned day) {
   return static_cast<std::time_t>(days_from_civil(year, month, day) * kDay);
 }
 
-// Whether the TZ text reads as a rule with a daylight part ("std offset dst
-// ..."). Unset or empty TZ, a zone name and a rule of standard time alone
-// do not.
-bool tz_text_names_daylight_time() {
-  const char* tz = std::getenv("TZ");
-  if (tz == nullptr)
-    return false;
-  if (*tz == ':')
-    ++tz;
-  const char* p = tz;
+// Whether a TZ rule text has a daylight part: "std offset" and then
+// anything. A text that is not a rule at all (the C library reads such a
+// text as UTC) has none.
+bool rule_has_daylight_part(const char* rule) {
+  const char* p = rule;
   if (*p == '<') {
     while (*p != '\0' && *p != '>')
       ++p;
@@ -134,7 +137,7 @@ bool tz_text_names_daylight_time() {
     while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'))
       ++p;
   }
-  if (p == tz)
+  if (p == rule)
     return false;
   if (*p == '+' || *p == '-')
     ++p;
@@ -145,36 +148,174 @@ bool tz_text_names_daylight_time() {
   return *p != '\0';
 }
 
-// Whether glibc's globals prove that no instant of local year `y` is
-// daylight time. From glibc's time/tzfile.c and time/tzset.c (2.36, and the
-// same since 2.28): after converting an instant,
-//   - in a zone file's transitions (or before them), `daylight` is 1 when
-//     any transition of the file leads to a daylight type, and 0 only when
-//     none does;
-//   - past the file's last transition, or for a TZ rule without a file,
-//     the rule string decides: `daylight` is 0 when its two offsets are
-//     equal, and tzname[1] is tzname[0] itself (names are kept once, so
-//     equal texts share one pointer) when the rule has no daylight part or
-//     one of the same name.
-// Two conversions, one before the year and one after it, then settle it: if
-// the first is in the file's transitions, the file holds no daylight time;
-// the second, if past them, shows a rule whose daylight part (if any) has
-// standard time's name and offset. Such a rule still has daylight time by
-// the flag alone; a TZ text that has a daylight part is therefore never
-// taken on trust (a zone file's rule comes from the zone compiler, which
-// gives daylight time its own name or offset).
-bool library_proves_no_daylight_time(long long y) {
-#ifdef __GLIBC__
-  for (const std::time_t instant : {utc_midnight(y, 1, 1) - 2 * kDay,
-                                    utc_midnight(y + 1, 1, 1) + 2 * kDay}) {
-    std::tm converted{};
-    if (localtime_r(&instant, &converted) == nullptr ||
-        converted.tm_isdst > 0 || daylight != 0 || tzname[0] != tzname[1])
-      return false;
+// The whole of a file, or nothing; the caller frees `*data`.
+bool read_file(const char* path, unsigned char** data, std::size_t* size) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+            st.st_size <= (1 << 22);
+  unsigned char* buffer =
+      ok ? static_cast<unsigned char*>(std::malloc(st.st_size)) : nullptr;
+  std::size_t got = 0;
+  while (buffer != nullptr && got < static_cast<std::size_t>(st.st_size)) {
+    const ssize_t n = read(fd, buffer + got, st.st_size - got);
+    if (n <= 0)
+      break;
+    got += static_cast<std::size_t>(n);
   }
-  return !tz_text_names_daylight_time();
+  close(fd);
+  if (buffer == nullptr || got != static_cast<std::size_t>(st.st_size)) {
+    std::free(buffer);
+    return false;
+  }
+  *data = buffer;
+  *size = got;
+  return true;
+}
+
+long long big_endian(const unsigned char* p, int bytes) {
+  unsigned long long value = 0;
+  for (int i = 0; i < bytes; ++i)
+    value = (value << 8) | p[i];
+  if (bytes == 4)
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+  return static_cast<long long>(value);
+}
+
+enum class Proof { kNoDaylightTime, kOpen };
+
+// Whether a zone file (TZif) shows no daylight type in [from, to]: the type
+// in force at `from` (before the first transition the C library takes the
+// first standard type), the types of the transitions up to `to`, and past
+// the last transition the file's closing rule (or, without one, the last
+// type). Anything unexpected leaves it open.
+Proof zone_file_proof(const unsigned char* data, std::size_t size,
+                      long long from, long long to) {
+  constexpr std::size_t kHeader = 44;
+  if (size < kHeader || std::memcmp(data, "TZif", 4) != 0)
+    return Proof::kOpen;
+  auto count = [&](std::size_t header, int field) {
+    return static_cast<std::size_t>(
+        big_endian(data + header + 20 + 4 * field, 4) & 0xFFFFFFFF);
+  };
+  // Counts: isut, isstd, leap, time, type, char.
+  std::size_t header = 0;
+  int time_bytes = 4;
+  if (data[4] != '\0') {
+    const std::size_t v1 = count(0, 3) * 5 + count(0, 4) * 6 + count(0, 5) +
+                           count(0, 2) * 8 + count(0, 1) + count(0, 0);
+    header = kHeader + v1;
+    time_bytes = 8;
+    if (size < header + kHeader || std::memcmp(data + header, "TZif", 4) != 0)
+      return Proof::kOpen;
+  }
+  const std::size_t times = count(header, 3);
+  const std::size_t types = count(header, 4);
+  const std::size_t body = header + kHeader;
+  const std::size_t type_table = body + times * (time_bytes + 1);
+  const std::size_t end = type_table + types * 6 + count(header, 5) +
+                          count(header, 2) * (time_bytes + 4) +
+                          count(header, 1) + count(header, 0);
+  if (types == 0 || end > size)
+    return Proof::kOpen;
+  auto transition = [&](std::size_t i) {
+    return big_endian(data + body + i * time_bytes, time_bytes);
+  };
+  auto daylight_type = [&](std::size_t type) {
+    return type >= types || data[type_table + type * 6 + 4] != 0;
+  };
+  auto type_of = [&](std::size_t i) {
+    return static_cast<std::size_t>(data[body + times * time_bytes + i]);
+  };
+  if (times == 0) {
+    for (std::size_t type = 0; type < types; ++type)
+      if (!daylight_type(type))
+        return Proof::kNoDaylightTime;
+    return Proof::kOpen;
+  }
+  // The first transition after `from`.
+  std::size_t low = 0;
+  std::size_t high = times;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (transition(middle) <= from)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low > 0 && daylight_type(type_of(low - 1)))
+    return Proof::kOpen;
+  for (std::size_t i = low; i < times && transition(i) <= to; ++i)
+    if (daylight_type(type_of(i)))
+      return Proof::kOpen;
+  if (transition(times - 1) > to || time_bytes == 4)
+    return Proof::kNoDaylightTime;
+  // The closing rule: "\n" rule "\n" after the data.
+  if (size < end + 2 || data[end] != '\n' || data[size - 1] != '\n')
+    return Proof::kOpen;
+  const std::size_t length = size - 1 - (end + 1);
+  if (length == 0)
+    return Proof::kNoDaylightTime;
+  for (std::size_t i = end + 1; i < size - 1; ++i)
+    if (data[i] == '\0' || data[i] == '\n')
+      return Proof::kOpen;
+  char* rule = static_cast<char*>(std::malloc(length + 1));
+  if (rule == nullptr)
+    return Proof::kOpen;
+  std::memcpy(rule, data + end + 1, length);
+  rule[length] = '\0';
+  const bool daylight_part = rule_has_daylight_part(rule);
+  std::free(rule);
+  return daylight_part ? Proof::kOpen : Proof::kNoDaylightTime;
+}
+
+// Whether the zone's own data prove that nothing in [from, to] is daylight
+// time. The zone is found as glibc finds it (time/tzset.c, time/tzfile.c):
+// TZ unset is /etc/localtime; an empty TZ is the file "Universal"; a leading
+// ':' is dropped; a name not starting with '/' lies under TZDIR, else
+// /usr/share/zoneinfo; a TZ that names no readable file is a rule. (A
+// set-user-ID program may not read every file the same way: left open.)
+bool zone_proves_no_daylight_time(long long from, long long to) {
+#ifdef __GLIBC__
+  if (getauxval(AT_SECURE) != 0)
+    return false;
+  const char* tz = std::getenv("TZ");
+  if (tz != nullptr && *tz == '\0')
+    tz = "Universal";
+  if (tz != nullptr && *tz == ':')
+    ++tz;
+  const char* path = tz == nullptr ? "/etc/localtime" : tz;
+  char* joined = nullptr;
+  if (*path != '\0' && *path != '/') {
+    const char* directory = std::getenv("TZDIR");
+    if (directory == nullptr || *directory == '\0')
+      directory = "/usr/share/zoneinfo";
+    const std::size_t length = std::strlen(directory) + 1 + std::strlen(path);
+    joined = static_cast<char*>(std::malloc(length + 1));
+    if (joined == nullptr)
+      return false;
+    std::strcpy(joined, directory);
+    std::strcat(joined, "/");
+    std::strcat(joined, path);
+    path = joined;
+  }
+  unsigned char* data = nullptr;
+  std::size_t size = 0;
+  const bool read = *path != '\0' && read_file(path, &data, &size);
+  std::free(joined);
+  if (read) {
+    const Proof proof = zone_file_proof(data, size, from, to);
+    std::free(data);
+    return proof == Proof::kNoDaylightTime;
+  }
+  // No file: the C library reads TZ as a rule (an unset TZ without
+  // /etc/localtime is UTC).
+  return tz == nullptr || !rule_has_daylight_part(tz);
 #else
-  (void)y;
+  (void)from;
+  (void)to;
   return false;
 #endif
 }
@@ -214,7 +355,7 @@ void search_year(long long y, ZoneYear* year) {
 
 }  // namespace
 
-DWORD zone_information_at(const std::tm& now, bool use_library_globals,
+DWORD zone_information_at(const std::tm& now, bool use_zone_data,
                           TIME_ZONE_INFORMATION* info) {
   std::memset(info, 0, sizeof *info);
   ZoneYear year;
@@ -224,8 +365,8 @@ DWORD zone_information_at(const std::tm& now, bool use_library_globals,
   const long long y = now.tm_year + 1900LL;
   std::tm sampled{};
 
-  // On glibc, the library's globals may settle a year without daylight time
-  // at once, in two conversions. Otherwise noon local time (by the instant's
+  // The zone's data may prove at once that the year has no daylight time.
+  // Otherwise noon local time (by the instant's
   // own offset, so that any offset keeps them inside the local year) on the
   // first of each month and on the last day of the year, until the other
   // state is seen: nearly every year of the zone database settles there.
@@ -234,11 +375,13 @@ DWORD zone_information_at(const std::tm& now, bool use_library_globals,
   const auto local_noon = [&](unsigned month, unsigned day) {
     return utc_midnight(y, month, day) + 12 * 3600 - now.tm_gmtoff;
   };
-  const bool proved_no_daylight = use_library_globals && !year.now_daylight &&
-                                  library_proves_no_daylight_time(y);
+  const bool proved_no_daylight =
+      use_zone_data && !year.now_daylight &&
+      zone_proves_no_daylight_time(utc_midnight(y, 1, 1) - 2 * kDay,
+                                   utc_midnight(y + 1, 1, 1) + 2 * kDay);
   if (!proved_no_daylight)
     sample(local_noon(1, 1), &year, &sampled);
-  constexpr unsigned kProbeMonths[] = {7, 4, 10, 3, 9, 5, 11, 2, 8, 6, 12};
+  constexpr unsigned kProbeMonths[] = {7, 3, 10, 4, 9, 5, 11, 2, 8, 6, 12};
   for (unsigned month : kProbeMonths) {
     if (proved_no_daylight || year.settled())
       break;
