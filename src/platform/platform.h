@@ -84,16 +84,17 @@ void GetSystemTime(SYSTEMTIME* time);
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 
 // The judgement above for the instant whose local time is `now`, given as
-// the C library's broken-down time (zone_year-posix.cc). The year is
-// sampled inside itself; when the samples leave it open, glibc's globals may
-// prove it has no daylight time (never with `use_library_globals` false, as
-// on any other C library), and otherwise every hour of the year is
-// converted, from its first instant to its last. So the answer is exact for
-// every zone whose daylight periods within a year last an hour or more; a
-// shorter one may fall between two instants of that scan. The zone
+// the C library's broken-down time (zone_year-posix.cc), with TZ as the C
+// library last read it. The year is sampled inside itself; a year the
+// samples leave without daylight time is proved so from the zone's own
+// data (on glibc: its zone file, found as glibc finds it, or its TZ rule;
+// never with `use_zone_data` false), and otherwise every hour of the year
+// is converted, from its first instant to its last. So the answer is exact
+// for every zone whose daylight periods within a year last an hour or more;
+// a shorter one may fall between two instants of that search. The zone
 // database has none (its tests compare the judgement with the transitions
-// zdump lists, for every zone, 1900-2100).
-DWORD zone_information_at(const std::tm& now, bool use_library_globals,
+// zdump lists, for every zone, 1970-2037 and a spread of years 1900-2100).
+DWORD zone_information_at(const std::tm& now, bool use_zone_data,
                           TIME_ZONE_INFORMATION* info);
 
 // Converts UTF-16 to UTF-8 for CP_ACP and CP_UTF8 (an unpaired surrogate

@@ -365,30 +365,28 @@ DWORD zone_information_at(const std::tm& now, bool use_zone_data,
   const long long y = now.tm_year + 1900LL;
   std::tm sampled{};
 
-  // The zone's data may prove at once that the year has no daylight time.
-  // Otherwise noon local time (by the instant's
-  // own offset, so that any offset keeps them inside the local year) on the
-  // first of each month and on the last day of the year, until the other
-  // state is seen: nearly every year of the zone database settles there.
-  // After January, July: one of the two lies in the summer of either
-  // hemisphere. Only a year still open is searched hour by hour.
+  // Noon local time (by the instant's own offset, so that any offset keeps
+  // them inside the local year) on the first of each month and on the last
+  // day of the year, until the other state is seen: nearly every year of the
+  // zone database with daylight time settles there. After January, July:
+  // one of the two lies in the summer of either hemisphere. A year still
+  // open may be proved free of daylight time by the zone's own data, and is
+  // otherwise searched hour by hour.
   const auto local_noon = [&](unsigned month, unsigned day) {
     return utc_midnight(y, month, day) + 12 * 3600 - now.tm_gmtoff;
   };
-  const bool proved_no_daylight =
-      use_zone_data && !year.now_daylight &&
-      zone_proves_no_daylight_time(utc_midnight(y, 1, 1) - 2 * kDay,
-                                   utc_midnight(y + 1, 1, 1) + 2 * kDay);
-  if (!proved_no_daylight)
-    sample(local_noon(1, 1), &year, &sampled);
-  constexpr unsigned kProbeMonths[] = {7, 3, 10, 4, 9, 5, 11, 2, 8, 6, 12};
+  constexpr unsigned kProbeMonths[] = {1, 7, 4, 10, 3, 9, 5, 11, 2, 8, 6, 12};
   for (unsigned month : kProbeMonths) {
-    if (proved_no_daylight || year.settled())
+    if (year.settled())
       break;
     sample(local_noon(month, 1), &year, &sampled);
   }
-  if (!proved_no_daylight && !year.settled())
+  if (!year.settled())
     sample(local_noon(12, 31), &year, &sampled);
+  const bool proved_no_daylight =
+      use_zone_data && !year.settled() && !year.now_daylight &&
+      zone_proves_no_daylight_time(utc_midnight(y, 1, 1) - 2 * kDay,
+                                   utc_midnight(y + 1, 1, 1) + 2 * kDay);
   if (!proved_no_daylight && !year.settled())
     search_year(y, &year);
 

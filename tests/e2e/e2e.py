@@ -27,6 +27,7 @@ import os
 import shutil
 import subprocess
 import sys
+import sysconfig
 import tempfile
 import time
 import unittest
@@ -49,7 +50,11 @@ FAIL_MALLOC = OPTIONS.fail_malloc and os.path.abspath(OPTIONS.fail_malloc)
 MEMCHECK = OPTIONS.memcheck
 WINE = OPTIONS.wine
 
-FAKETIME = (glob.glob("/usr/lib/*/faketime/libfaketime.so.1") +
+# The library of this machine's own architecture first: another one (say
+# i386's, beside x86_64's) cannot be preloaded into the program.
+FAKETIME = (glob.glob("/usr/lib/%s/faketime/libfaketime.so.1" %
+                      sysconfig.get_config_var("MULTIARCH")) +
+            glob.glob("/usr/lib/*/faketime/libfaketime.so.1") +
             glob.glob("/usr/lib/faketime/libfaketime.so.1") + [None])[0]
 
 # Runs happen in a folder with files that a wildcard would match.
@@ -159,6 +164,13 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
                 "FAKETIME_FMT": "%s",
                 "FAKETIME": ("@%d i1.0" if step else "%d") % utc(at),
                 "FAKETIME_DONT_RESET": "1"})
+    if utc(at) < 0:
+        # libfaketime reads a negative count of seconds as an offset from
+        # the real clock; before 1970 it is given the local time in `tz`.
+        local = datetime.datetime.fromtimestamp(utc(at),
+                                                zoneinfo.ZoneInfo(tz))
+        del env["FAKETIME_FMT"]
+        env["FAKETIME"] = local.strftime("@%Y-%m-%d %H:%M:%S")
     executable = TOLVEX
     if WINE:
         env.update({key: os.environ[key] for key in
@@ -489,6 +501,65 @@ class WindowsShell(Case):
                 command=[WINE_LOADER, "cmd", "/c", "C:\\tools\\stamp.bat"],
                 extra_env={"WINEPATH": "C:\\tools"}),
             (0, text_mode(printed.encode()), b""))
+
+
+@unittest.skipIf(WINE, "Windows judges its own zones")
+class ZoneYearExact(Case):
+    """%Z for years whose daylight time the samples of the year miss, and
+    rules and zone files of every kind."""
+
+    def test_every_kind_of_year(self):
+        jan, jul = "2026-01-15 12:00:00", "2026-07-15 12:00:00"
+        self.check([
+            # Daylight time that holds no 1st of a month: 14-28 June, 10-20
+            # April (Julian days), and a week in December.
+            (["-f", "%Z"], {"tz": "AAA3BBB,M6.2.0,M6.4.0", "at": jan},
+             line("AAA")),
+            (["-f", "%Z"], {"tz": "EST5EDT,J100,J110", "at": jan},
+             line("EST")),
+            (["-f", "%Z"], {"tz": "AAA3BBB,M12.2.0,M12.3.0", "at": jul},
+             line("AAA")),
+            # An hour of daylight time on the last Sunday of December.
+            (["-f", "%Z"], {"tz": "AAA-15BBB,M12.5.0/23,M12.5.0/25",
+                            "at": jul}, line("AAA")),
+            # Daylight time with standard time's offset.
+            (["-f", "%Z"], {"tz": "AAA3BBB3,M3.2.0,M11.1.0", "at": jan},
+             line("AAA")),
+            (["-f", "%Z"], {"tz": "AAA3BBB3,M3.2.0,M11.1.0", "at": jul},
+             line("BBB")),
+            # Before 1970: CEST from 2 to 12 April 1945; in Accra, 1942's
+            # daylight time is 1 January from 00:00 to 02:00.
+            (["-f", "%Z"], {"tz": "Europe/Vienna",
+                            "at": "1945-01-15 12:00:00"}, line("CET")),
+            (["-f", "%Z"], {"tz": "Africa/Accra",
+                            "at": "1942-07-15 12:00:00"}, line("+0030")),
+            # Daylight time dropped for good, in a zone that once had it.
+            (["-f", "%Z"], {"tz": "Europe/Minsk", "at": jan},
+             line("TZ Unknown")),
+        ])
+
+    def test_zone_file_fourteen_hours_east(self):
+        # Daylight time from 1 January to 1 June from 2031 on: none in
+        # local 2030, whose 31 December at noon UTC is already 2031.
+        folder = tempfile.mkdtemp(prefix="tolvex-zic-")
+        try:
+            source = os.path.join(folder, "zone.txt")
+            with open(source, "w") as out:
+                out.write("Rule TR 2031 max - Jan 1 0:00 1:00 D\n"
+                          "Rule TR 2031 max - Jun 1 0:00 0 S\n"
+                          "Zone Test/Plus14 14:00 TR X%sT\n")
+            subprocess.run(["zic", "-d", folder, source], check=True)
+            tz = ":" + os.path.join(folder, "Test", "Plus14")
+            self.check([
+                (["-f", "%Z"], {"tz": tz, "at": "2030-06-15 12:00:00"},
+                 line("TZ Unknown")),
+                (["-f", "%Z"], {"tz": tz, "at": "2031-06-15 12:00:00"},
+                 line("XST")),
+                (["-f", "%Z"], {"tz": tz, "at": "2031-03-15 12:00:00"},
+                 line("XDT")),
+            ])
+        finally:
+            shutil.rmtree(folder)
 
 
 WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday",

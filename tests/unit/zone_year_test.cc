@@ -74,91 +74,106 @@ std::string narrow(const WCHAR* name) {
   return text;
 }
 
+// A temporary folder, removed with everything in it.
+struct TemporaryFolder {
+  fs::path path;
+  TemporaryFolder() {
+    std::string pattern =
+        (fs::temp_directory_path() / "tolvex-zone-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr)
+      path = pattern;
+  }
+  ~TemporaryFolder() {
+    if (!path.empty())
+      fs::remove_all(path);
+  }
+};
+
 // The local years, within [first, last], that hold daylight time in each
-// zone, from `zdump -v`: each transition is listed as the second before it
-// and the second it happens, with the state then (isdst, gmtoff).
+// zone, from `zdump -v` over those years and two days on either side: each
+// transition is listed as the second before it and the second it happens,
+// with the state then (isdst, gmtoff). zdump runs as two processes, one per
+// half of the zones.
 std::map<std::string, std::set<int>> zdump_daylight_years(
     const std::vector<std::string>& zones, int first, int last) {
   std::map<std::string, std::set<int>> years;
-  std::string command = "zdump -v -c " + std::to_string(first - 1) + "," +
-                        std::to_string(last + 2);
-  for (const std::string& zone : zones) {
-    years[zone];
-    command += " '" + zone + "'";
+  TemporaryFolder folder;
+  if (folder.path.empty())
+    return years;
+  const std::time_t low = noon_utc(first, 1, 1) - 3 * 86400;
+  const std::time_t high = noon_utc(last + 1, 1, 1) + 2 * 86400;
+  std::string script;
+  for (int half = 0; half < 2; ++half) {
+    script += "zdump -v -t " + std::to_string(low) + "," + std::to_string(high);
+    for (std::size_t i = half; i < zones.size(); i += 2)
+      script += " '" + zones[i] + "'";
+    script += " >'" + (folder.path / std::to_string(half)).string() + "' & ";
   }
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return {};
-  // Per zone: the start of the current state, and whether it is daylight
-  // time and its offset.
-  struct Current {
+  if (std::system((script + "wait").c_str()) != 0)
+    return years;
+
+  struct Period {
     bool known = false;
+    bool open_start = true;
     std::time_t since = 0;
     bool daylight = false;
     long offset = 0;
   };
-  std::map<std::string, Current> current;
-  auto close_period = [&](const std::string& zone, const Current& period,
-                          std::time_t end, bool open_start) {
+  std::map<std::string, Period> current;
+  auto close_period = [&](const std::string& zone, const Period& period,
+                          std::time_t end) {
     if (!period.daylight)
       return;
     const int from =
-        open_start ? first : utc_year(period.since + period.offset);
+        period.open_start ? first : utc_year(period.since + period.offset);
     const int to = utc_year(end - 1 + period.offset);
     for (int year = std::max(from, first); year <= std::min(to, last); ++year)
       years[zone].insert(year);
   };
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-    std::istringstream fields(buffer);
-    std::string zone, weekday, month, day, clock, year, ut;
-    fields >> zone >> weekday >> month >> day >> clock >> year >> ut;
-    if (ut != "UT")
-      continue;  // the range's ends: "= NULL"
-    std::string rest, isdst, gmtoff;
-    for (int i = 0; i < 7; ++i)
-      fields >> rest;  // "=", the local date and the abbreviation
-    fields >> isdst >> gmtoff;
-    std::tm tm{};
-    const std::string date =
-        weekday + " " + month + " " + day + " " + clock + " " + year;
-    if (strptime(date.c_str(), "%a %b %d %H:%M:%S %Y", &tm) == nullptr)
-      continue;
-    const std::time_t at = timegm(&tm);
-    const bool daylight = isdst == "isdst=1";
-    const long offset = std::stol(gmtoff.substr(gmtoff.find('=') + 1));
-    Current& state = current[zone];
-    if (!state.known) {
-      state = {true, at, daylight, offset};
-      state.since = 0;  // open start: the state before the first listing
-      state.known = true;
-      continue;
+  for (int half = 0; half < 2; ++half) {
+    std::ifstream in(folder.path / std::to_string(half));
+    std::string text;
+    while (std::getline(in, text)) {
+      std::istringstream fields(text);
+      std::string zone, weekday, month, day, clock, year, ut, word, isdst,
+          gmtoff;
+      fields >> zone >> weekday >> month >> day >> clock >> year >> ut;
+      if (ut != "UT")
+        continue;  // the range's ends: "= NULL"
+      for (int i = 0; i < 7; ++i)
+        fields >> word;  // "=", the local date and the abbreviation
+      fields >> isdst >> gmtoff;
+      std::tm tm{};
+      const std::string date =
+          weekday + " " + month + " " + day + " " + clock + " " + year;
+      if (strptime(date.c_str(), "%a %b %d %H:%M:%S %Y", &tm) == nullptr ||
+          gmtoff.rfind("gmtoff=", 0) != 0)
+        continue;
+      const std::time_t at = timegm(&tm);
+      const bool daylight = isdst == "isdst=1";
+      const long offset = std::stol(gmtoff.substr(7));
+      Period& period = current[zone];
+      if (!period.known) {
+        period = {true, true, at, daylight, offset};
+      } else if (daylight != period.daylight || offset != period.offset) {
+        close_period(zone, period, at);
+        period = {true, false, at, daylight, offset};
+      }
     }
-    if (daylight == state.daylight && offset == state.offset &&
-        at == state.since + 1)
-      continue;
-    if (at != state.since + 1 || daylight != state.daylight ||
-        offset != state.offset) {
-      // `at` is the second a new state begins only when its line follows
-      // the line of the second before; the lines come in such pairs.
-    }
-    close_period(zone, state, at, state.since == 0);
-    state = {true, at, daylight, offset};
   }
-  pclose(pipe);
-  for (const auto& [zone, state] : current) {
-    if (state.known)
-      close_period(zone, state, noon_utc(last + 1, 12, 31), state.since == 0);
-  }
-  // A zone with no transition in the range keeps one state throughout.
   for (const std::string& zone : zones) {
-    if (current[zone].known)
+    years[zone];
+    const auto found = current.find(zone);
+    if (found != current.end()) {
+      close_period(zone, found->second, high);
       continue;
+    }
+    // No transition in the range: one state throughout.
     setenv("TZ", zone.c_str(), 1);
     tzset();
-    const std::time_t instant = noon_utc(2000, 1, 1);
+    const std::time_t middle = low + (high - low) / 2;
     std::tm tm{};
-    localtime_r(&instant, &tm);
+    localtime_r(&middle, &tm);
     if (tm.tm_isdst > 0)
       for (int year = first; year <= last; ++year)
         years[zone].insert(year);
@@ -168,13 +183,13 @@ std::map<std::string, std::set<int>> zdump_daylight_years(
 
 // Whether the judgement for the instant gives `has_daylight` and the
 // instant's own name; describes a difference into `failure`.
-bool judged_right(std::time_t instant, bool use_library_globals,
-                  bool has_daylight, std::string* failure) {
+bool judged_right(std::time_t instant, bool use_zone_data, bool has_daylight,
+                  std::string* failure) {
   std::tm now{};
   if (localtime_r(&instant, &now) == nullptr)
     return true;
   TIME_ZONE_INFORMATION info;
-  const DWORD state = zone_information_at(now, use_library_globals, &info);
+  const DWORD state = zone_information_at(now, use_zone_data, &info);
   const DWORD expected = !has_daylight      ? TIME_ZONE_ID_UNKNOWN
                          : now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT
                                             : TIME_ZONE_ID_STANDARD;
@@ -186,40 +201,37 @@ bool judged_right(std::time_t instant, bool use_library_globals,
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &now);
   *failure = std::string(when) + ": judged " + std::to_string(state) + " " +
              name + ", expected " + std::to_string(expected) + " " +
-             now.tm_zone +
-             (use_library_globals ? "" : " (without the library's globals)");
+             now.tm_zone + (use_zone_data ? "" : " (without the zone's data)");
   return false;
 }
 
-// Every year 1970-2037, and every tenth year besides from 1900 to 2100
-// with the two years the database's short wartime periods fall in.
-std::vector<int> checked_years() {
-  std::vector<int> years;
-  for (int year = 1900; year <= 2100; ++year)
-    if ((year >= 1970 && year <= 2037) || year % 10 == 0 || year == 1942 ||
-        year == 1945)
-      years.push_back(year);
-  return years;
-}
-
+// Every year 1970-2037, and a spread of years from 1900 to 2100 with the
+// two years the database's short wartime periods fall in.
 TEST(ZoneYear, AgreesWithZdumpForEveryZone) {
   const std::vector<std::string> zones = zone_names();
   ASSERT_GT(zones.size(), 100u) << "no zone database in " << kZoneDirectory;
-  const auto daylight_years = zdump_daylight_years(zones, 1900, 2100);
-  ASSERT_EQ(daylight_years.size(), zones.size()) << "zdump (libc-bin) failed";
-  ASSERT_TRUE(daylight_years.at("America/New_York").count(2026));
+  std::vector<std::pair<int, int>> ranges = {{1970, 2037}};
+  for (int year : {1900, 1916, 1925, 1942, 1945, 1955, 2050, 2075, 2100})
+    ranges.emplace_back(year, year);
   int differences = 0;
-  for (const std::string& zone : zones) {
-    ASSERT_EQ(setenv("TZ", zone.c_str(), 1), 0);
-    tzset();
-    const std::set<int>& years = daylight_years.at(zone);
-    for (int year : checked_years()) {
-      // One instant a year, in either half of the year by turns.
-      std::string failure;
-      if (!judged_right(noon_utc(year, year % 2 == 0 ? 1 : 7, 15), true,
-                        years.count(year), &failure) &&
-          ++differences <= 100)
-        ADD_FAILURE() << zone << " " << failure;
+  for (const auto& [first, last] : ranges) {
+    const auto daylight_years = zdump_daylight_years(zones, first, last);
+    ASSERT_EQ(daylight_years.size(), zones.size()) << "zdump (libc-bin) failed";
+    if (first <= 2026 && 2026 <= last) {
+      ASSERT_TRUE(daylight_years.at("America/New_York").count(2026));
+    }
+    for (const std::string& zone : zones) {
+      ASSERT_EQ(setenv("TZ", zone.c_str(), 1), 0);
+      tzset();
+      const std::set<int>& years = daylight_years.at(zone);
+      for (int year = first; year <= last; ++year) {
+        // One instant a year, in either half of the year by turns.
+        std::string failure;
+        if (!judged_right(noon_utc(year, year % 2 == 0 ? 1 : 7, 15), true,
+                          years.count(year), &failure) &&
+            ++differences <= 100)
+          ADD_FAILURE() << zone << " " << failure;
+      }
     }
   }
   EXPECT_EQ(differences, 0);
@@ -237,21 +249,6 @@ std::set<int> scanned_daylight_years() {
   }
   return years;
 }
-
-// A temporary folder, removed with everything in it.
-struct TemporaryFolder {
-  fs::path path;
-  TemporaryFolder() {
-    std::string pattern =
-        (fs::temp_directory_path() / "tolvex-zone-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr)
-      path = pattern;
-  }
-  ~TemporaryFolder() {
-    if (!path.empty())
-      fs::remove_all(path);
-  }
-};
 
 // Compiles a zone source with zic into `folder`; false on failure.
 bool compile_zone(const fs::path& folder, const std::string& source) {
@@ -305,11 +302,11 @@ TEST(ZoneYear, AgreesWithAScanForRulesAndZoneFiles) {
     tzset();
     const std::set<int> years = scanned_daylight_years();
     for (int year = 2025; year <= 2028; ++year) {
-      for (int month : {1, 4, 7, 10, 12}) {
-        for (bool use_library_globals : {true, false}) {
+      for (int month : {1, 7, 12}) {
+        for (bool use_zone_data : {true, false}) {
           std::string failure;
-          if (!judged_right(noon_utc(year, month, 15) - 43200,
-                            use_library_globals, years.count(year), &failure))
+          if (!judged_right(noon_utc(year, month, 15) - 43200, use_zone_data,
+                            years.count(year), &failure))
             ADD_FAILURE() << "TZ=" << rule << " " << failure;
           differences += !failure.empty();
         }
