@@ -375,18 +375,32 @@ DWORD zone_information_at(const std::tm& now, bool use_zone_data,
   const auto local_noon = [&](unsigned month, unsigned day) {
     return utc_midnight(y, month, day) + 12 * 3600 - now.tm_gmtoff;
   };
-  constexpr unsigned kProbeMonths[] = {1, 7, 4, 10, 3, 9, 5, 11, 2, 8, 6, 12};
+  // On glibc, a first sample after which the library's globals show no
+  // daylight time at all (a file without daylight types, or a rule without
+  // a daylight part) makes the proof likely: it is tried at once. This
+  // saves work only; the proof stands on the zone's data alone.
+  bool proved_no_daylight = false;
+  auto try_proof = [&] {
+    proved_no_daylight =
+        use_zone_data && !year.settled() && !year.now_daylight &&
+        zone_proves_no_daylight_time(utc_midnight(y, 1, 1) - 2 * kDay,
+                                     utc_midnight(y + 1, 1, 1) + 2 * kDay);
+  };
+  sample(local_noon(1, 1), &year, &sampled);
+#ifdef __GLIBC__
+  if (daylight == 0 && tzname[0] == tzname[1])
+    try_proof();
+#endif
+  constexpr unsigned kProbeMonths[] = {7, 4, 10, 3, 9, 5, 11, 2, 8, 6, 12};
   for (unsigned month : kProbeMonths) {
-    if (year.settled())
+    if (proved_no_daylight || year.settled())
       break;
     sample(local_noon(month, 1), &year, &sampled);
   }
-  if (!year.settled())
+  if (!proved_no_daylight && !year.settled()) {
     sample(local_noon(12, 31), &year, &sampled);
-  const bool proved_no_daylight =
-      use_zone_data && !year.settled() && !year.now_daylight &&
-      zone_proves_no_daylight_time(utc_midnight(y, 1, 1) - 2 * kDay,
-                                   utc_midnight(y + 1, 1, 1) + 2 * kDay);
+    try_proof();
+  }
   if (!proved_no_daylight && !year.settled())
     search_year(y, &year);
 
