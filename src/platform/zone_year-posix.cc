@@ -3,7 +3,7 @@
 // zone_information_at in platform.h.
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <sys/auxv.h>
@@ -122,57 +122,62 @@ std::time_t utc_midnight(long long year, unsigned month, unsigned day) {
   return static_cast<std::time_t>(days_from_civil(year, month, day) * kDay);
 }
 
-// Whether a TZ rule text has a daylight part: "std offset" and then
-// anything. A text that is not a rule at all (the C library reads such a
-// text as UTC) has none.
-bool rule_has_daylight_part(const char* rule) {
+// Whether a TZ rule text, [rule, end), has a daylight part: "std offset"
+// and then anything. A text that is not a rule at all (the C library reads
+// such a text as UTC) has none.
+bool rule_has_daylight_part(const char* rule, const char* end) {
   const char* p = rule;
-  if (*p == '<') {
-    while (*p != '\0' && *p != '>')
+  if (p != end && *p == '<') {
+    while (p != end && *p != '>')
       ++p;
-    if (*p == '\0')
+    if (p == end)
       return false;
     ++p;
   } else {
-    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'))
+    while (p != end && ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')))
       ++p;
   }
   if (p == rule)
     return false;
-  if (*p == '+' || *p == '-')
+  if (p != end && (*p == '+' || *p == '-'))
     ++p;
-  if (*p < '0' || *p > '9')
+  if (p == end || *p < '0' || *p > '9')
     return false;
-  while ((*p >= '0' && *p <= '9') || *p == ':')
+  while (p != end && ((*p >= '0' && *p <= '9') || *p == ':'))
     ++p;
-  return *p != '\0';
+  return p != end;
 }
 
-// The whole of a file, or nothing; the caller frees `*data`.
-bool read_file(const char* path, unsigned char** data, std::size_t* size) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+enum class FileRead { kRead, kMissing, kUnusable };
+
+// Reads the whole of a file into `buffer`: kMissing when it cannot be
+// opened (the C library could not open it either), kUnusable when it
+// cannot be read or does not fit. (Every zone file of the database is
+// under 20 KiB.) The three calls go through syscall(): the dynamic linker
+// binds one function then, not three, a third of the cost.
+FileRead read_file(const char* path, unsigned char* buffer,
+                   std::size_t capacity, std::size_t* size) {
+  const long fd = syscall(SYS_openat, AT_FDCWD, path, O_RDONLY | O_CLOEXEC);
   if (fd < 0)
-    return false;
-  struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-            st.st_size <= (1 << 22);
-  unsigned char* buffer =
-      ok ? static_cast<unsigned char*>(std::malloc(st.st_size)) : nullptr;
+    return FileRead::kMissing;
   std::size_t got = 0;
-  while (buffer != nullptr && got < static_cast<std::size_t>(st.st_size)) {
-    const ssize_t n = read(fd, buffer + got, st.st_size - got);
+  bool ok = true;
+  for (;;) {
+    if (got == capacity) {
+      unsigned char extra;
+      ok = syscall(SYS_read, fd, &extra, 1) == 0;
+      break;
+    }
+    const long n = syscall(SYS_read, fd, buffer + got, capacity - got);
+    if (n < 0)
+      ok = false;
     if (n <= 0)
       break;
     got += static_cast<std::size_t>(n);
   }
-  close(fd);
-  if (buffer == nullptr || got != static_cast<std::size_t>(st.st_size)) {
-    std::free(buffer);
-    return false;
-  }
-  *data = buffer;
+  syscall(SYS_close, fd);
   *size = got;
-  return true;
+  return ok ? FileRead::kRead : FileRead::kUnusable;
 }
 
 long long big_endian(const unsigned char* p, int bytes) {
@@ -255,64 +260,94 @@ Proof zone_file_proof(const unsigned char* data, std::size_t size,
   // The closing rule: "\n" rule "\n" after the data.
   if (size < end + 2 || data[end] != '\n' || data[size - 1] != '\n')
     return Proof::kOpen;
-  const std::size_t length = size - 1 - (end + 1);
-  if (length == 0)
-    return Proof::kNoDaylightTime;
   for (std::size_t i = end + 1; i < size - 1; ++i)
     if (data[i] == '\0' || data[i] == '\n')
       return Proof::kOpen;
-  char* rule = static_cast<char*>(std::malloc(length + 1));
-  if (rule == nullptr)
-    return Proof::kOpen;
-  std::memcpy(rule, data + end + 1, length);
-  rule[length] = '\0';
-  const bool daylight_part = rule_has_daylight_part(rule);
-  std::free(rule);
-  return daylight_part ? Proof::kOpen : Proof::kNoDaylightTime;
+  const char* rule = reinterpret_cast<const char*>(data + end + 1);
+  return rule_has_daylight_part(rule, rule + (size - 1 - (end + 1)))
+             ? Proof::kOpen
+             : Proof::kNoDaylightTime;
+}
+
+// Plain loops rather than the C library's string calls, which this file
+// would be the first to call: binding each costs more than the proof.
+std::size_t length_of(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0')
+    ++length;
+  return length;
+}
+
+bool starts_with(const char* text, const char* prefix) {
+  for (; *prefix != '\0'; ++text, ++prefix)
+    if (*text != *prefix)
+      return false;
+  return true;
+}
+
+bool contains(const char* text, const char* part) {
+  for (; *text != '\0'; ++text)
+    if (starts_with(text, part))
+      return true;
+  return false;
+}
+
+// Appends `text` to the path in `out` at `*length`; false when it does not
+// fit with its terminator.
+bool append(const char* text, char* out, std::size_t capacity,
+            std::size_t* length) {
+  for (; *text != '\0'; ++text) {
+    if (*length + 1 >= capacity)
+      return false;
+    out[(*length)++] = *text;
+  }
+  out[*length] = '\0';
+  return true;
 }
 
 // Whether the zone's own data prove that nothing in [from, to] is daylight
 // time. The zone is found as glibc finds it (time/tzset.c, time/tzfile.c):
 // TZ unset is /etc/localtime; an empty TZ is the file "Universal"; a leading
 // ':' is dropped; a name not starting with '/' lies under TZDIR, else
-// /usr/share/zoneinfo; a TZ that names no readable file is a rule. (A
-// set-user-ID program may not read every file the same way: left open.)
+// /usr/share/zoneinfo; a TZ that names no readable file is a rule. A
+// set-user-ID program reads only files under the zone folder that way: any
+// other path is left open rather than asked about.
 bool zone_proves_no_daylight_time(long long from, long long to) {
 #ifdef __GLIBC__
-  if (getauxval(AT_SECURE) != 0)
-    return false;
   const char* tz = std::getenv("TZ");
   if (tz != nullptr && *tz == '\0')
     tz = "Universal";
   if (tz != nullptr && *tz == ':')
     ++tz;
-  const char* path = tz == nullptr ? "/etc/localtime" : tz;
-  char* joined = nullptr;
-  if (*path != '\0' && *path != '/') {
+  const char* name = tz == nullptr ? "/etc/localtime" : tz;
+  char path[4096];
+  std::size_t length = 0;
+  path[0] = '\0';
+  if (contains(name, "../") && getauxval(AT_SECURE) != 0)
+    return false;
+  if (*name != '/') {
     const char* directory = std::getenv("TZDIR");
     if (directory == nullptr || *directory == '\0')
       directory = "/usr/share/zoneinfo";
-    const std::size_t length = std::strlen(directory) + 1 + std::strlen(path);
-    joined = static_cast<char*>(std::malloc(length + 1));
-    if (joined == nullptr)
+    if (!append(directory, path, sizeof path, &length) ||
+        !append("/", path, sizeof path, &length))
       return false;
-    std::strcpy(joined, directory);
-    std::strcat(joined, "/");
-    std::strcat(joined, path);
-    path = joined;
+  } else if (tz != nullptr) {
+    if (!starts_with(name, "/usr/share/zoneinfo/") && getauxval(AT_SECURE) != 0)
+      return false;
   }
-  unsigned char* data = nullptr;
+  if (*name == '\0' || !append(name, path, sizeof path, &length))
+    return false;
+  unsigned char data[1 << 16];
   std::size_t size = 0;
-  const bool read = *path != '\0' && read_file(path, &data, &size);
-  std::free(joined);
-  if (read) {
-    const Proof proof = zone_file_proof(data, size, from, to);
-    std::free(data);
-    return proof == Proof::kNoDaylightTime;
-  }
+  const FileRead read = read_file(path, data, sizeof data, &size);
+  if (read == FileRead::kUnusable)
+    return false;
+  if (read == FileRead::kRead)
+    return zone_file_proof(data, size, from, to) == Proof::kNoDaylightTime;
   // No file: the C library reads TZ as a rule (an unset TZ without
   // /etc/localtime is UTC).
-  return tz == nullptr || !rule_has_daylight_part(tz);
+  return tz == nullptr || !rule_has_daylight_part(tz, tz + length_of(tz));
 #else
   (void)from;
   (void)to;
@@ -365,42 +400,30 @@ DWORD zone_information_at(const std::tm& now, bool use_zone_data,
   const long long y = now.tm_year + 1900LL;
   std::tm sampled{};
 
-  // Noon local time (by the instant's own offset, so that any offset keeps
-  // them inside the local year) on the first of each month and on the last
-  // day of the year, until the other state is seen: nearly every year of the
-  // zone database with daylight time settles there. After January, July:
-  // one of the two lies in the summer of either hemisphere. A year still
-  // open may be proved free of daylight time by the zone's own data, and is
-  // otherwise searched hour by hour.
+  // A year whose instant is standard time is first asked of the zone's own
+  // data: most such years have no daylight time, and the proof costs less
+  // than two samples. Otherwise noon local time (by the instant's own
+  // offset, so that any offset keeps them inside the local year) on the
+  // first of each month and on the last day of the year, until the other
+  // state is seen: nearly every year of the zone database with daylight
+  // time settles there. After January, July: one of the two lies in the
+  // summer of either hemisphere. Only a year still open is searched hour by
+  // hour.
+  const bool proved_no_daylight =
+      use_zone_data && !year.now_daylight &&
+      zone_proves_no_daylight_time(utc_midnight(y, 1, 1) - 2 * kDay,
+                                   utc_midnight(y + 1, 1, 1) + 2 * kDay);
   const auto local_noon = [&](unsigned month, unsigned day) {
     return utc_midnight(y, month, day) + 12 * 3600 - now.tm_gmtoff;
   };
-  // On glibc, a first sample after which the library's globals show no
-  // daylight time at all (a file without daylight types, or a rule without
-  // a daylight part) makes the proof likely: it is tried at once. This
-  // saves work only; the proof stands on the zone's data alone.
-  bool proved_no_daylight = false;
-  auto try_proof = [&] {
-    proved_no_daylight =
-        use_zone_data && !year.settled() && !year.now_daylight &&
-        zone_proves_no_daylight_time(utc_midnight(y, 1, 1) - 2 * kDay,
-                                     utc_midnight(y + 1, 1, 1) + 2 * kDay);
-  };
-  sample(local_noon(1, 1), &year, &sampled);
-#ifdef __GLIBC__
-  if (daylight == 0 && tzname[0] == tzname[1])
-    try_proof();
-#endif
-  constexpr unsigned kProbeMonths[] = {7, 4, 10, 3, 9, 5, 11, 2, 8, 6, 12};
+  constexpr unsigned kProbeMonths[] = {1, 7, 3, 10, 4, 9, 5, 11, 2, 8, 6, 12};
   for (unsigned month : kProbeMonths) {
     if (proved_no_daylight || year.settled())
       break;
     sample(local_noon(month, 1), &year, &sampled);
   }
-  if (!proved_no_daylight && !year.settled()) {
+  if (!proved_no_daylight && !year.settled())
     sample(local_noon(12, 31), &year, &sampled);
-    try_proof();
-  }
   if (!proved_no_daylight && !year.settled())
     search_year(y, &year);
 
