@@ -234,12 +234,11 @@ Proof zone_file_proof(const unsigned char* data, std::size_t size,
   auto type_of = [&](std::size_t i) {
     return static_cast<std::size_t>(data[body + times * time_bytes + i]);
   };
-  if (times == 0) {
-    for (std::size_t type = 0; type < types; ++type)
-      if (!daylight_type(type))
-        return Proof::kNoDaylightTime;
-    return Proof::kOpen;
-  }
+  bool has_standard_type = false;
+  for (std::size_t type = 0; type < types; ++type)
+    has_standard_type = has_standard_type || !daylight_type(type);
+  if (times == 0)
+    return has_standard_type ? Proof::kNoDaylightTime : Proof::kOpen;
   // The first transition after `from`.
   std::size_t low = 0;
   std::size_t high = times;
@@ -250,7 +249,7 @@ Proof zone_file_proof(const unsigned char* data, std::size_t size,
     else
       high = middle;
   }
-  if (low > 0 && daylight_type(type_of(low - 1)))
+  if (low > 0 ? daylight_type(type_of(low - 1)) : !has_standard_type)
     return Proof::kOpen;
   for (std::size_t i = low; i < times && transition(i) <= to; ++i)
     if (daylight_type(type_of(i)))
