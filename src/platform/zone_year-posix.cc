@@ -181,12 +181,14 @@ FileRead read_file(const char* path, unsigned char* buffer,
 }
 
 long long big_endian(const unsigned char* p, int bytes) {
-  unsigned long long value = 0;
-  for (int i = 0; i < bytes; ++i)
-    value = (value << 8) | p[i];
-  if (bytes == 4)
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-  return static_cast<long long>(value);
+  if (bytes == 4) {
+    std::uint32_t value;
+    std::memcpy(&value, p, 4);
+    return static_cast<std::int32_t>(__builtin_bswap32(value));
+  }
+  std::uint64_t value;
+  std::memcpy(&value, p, 8);
+  return static_cast<long long>(__builtin_bswap64(value));
 }
 
 enum class Proof { kNoDaylightTime, kOpen };
@@ -405,9 +407,9 @@ DWORD zone_information_at(const std::tm& now, bool use_zone_data,
   // offset, so that any offset keeps them inside the local year) on the
   // first of each month and on the last day of the year, until the other
   // state is seen: nearly every year of the zone database with daylight
-  // time settles there. After January, July: one of the two lies in the
-  // summer of either hemisphere. Only a year still open is searched hour by
-  // hour.
+  // time settles there. First March and July: one of the two lies in the
+  // summer of either hemisphere (the south's lasts into March or April).
+  // Only a year still open is searched hour by hour.
   const bool proved_no_daylight =
       use_zone_data && !year.now_daylight &&
       zone_proves_no_daylight_time(utc_midnight(y, 1, 1) - 2 * kDay,
@@ -415,7 +417,7 @@ DWORD zone_information_at(const std::tm& now, bool use_zone_data,
   const auto local_noon = [&](unsigned month, unsigned day) {
     return utc_midnight(y, month, day) + 12 * 3600 - now.tm_gmtoff;
   };
-  constexpr unsigned kProbeMonths[] = {1, 7, 3, 10, 4, 9, 5, 11, 2, 8, 6, 12};
+  constexpr unsigned kProbeMonths[] = {3, 7, 1, 10, 4, 9, 5, 11, 2, 8, 6, 12};
   for (unsigned month : kProbeMonths) {
     if (proved_no_daylight || year.settled())
       break;
