@@ -576,6 +576,91 @@ class WindowsShell(Case):
             (0, text_mode(printed.encode()), b""))
 
 
+class Output(Case):
+    """How the line leaves the program, piece by piece."""
+
+    def test_literals_beside_directives_keep_their_order(self):
+        # Standard output gathers 4 KiB at a time; a longer literal goes out
+        # at once, after what was gathered before it.
+        x = "x" * 5000
+        self.check([
+            (["-f", "%Y" + x + "%m"], line("2004" + x + "01")),
+            (["-f", x + "%Y"], line(x + "2004")),
+            (["-f", "%Y" + "x" * 4096 + "%m"], line("2004" + "x" * 4096 + "01")),
+            (["-f", "%Y" + "x" * 4092 + "%m"], line("2004" + "x" * 4092 + "01")),
+        ])
+
+    @native
+    def test_interrupted_writes(self):
+        if not INTERRUPTED_WRITE:
+            self.skipTest("needs the interrupted-write library")
+        # Every write is first interrupted by a signal, and the retry writes
+        # at most 100 bytes.
+        x = "x" * 5000
+        self.assertEqual(run(["-f", "%Y" + x], preload=INTERRUPTED_WRITE),
+                         line("2004" + x))
+        self.assertEqual(run(["-x"], preload=INTERRUPTED_WRITE), usage_error())
+
+
+class BeforeTheEpoch(Case):
+
+    def test_utc_before_1970(self):
+        every = "%A %d %B %Y %H:%M:%S %w"
+        self.check([
+            (["-uf", every], {"at": at}, line(text)) for at, text in [
+                ("1969-12-31 23:59:59", "Wednesday 31 December 1969 23:59:59 3"),
+                ("1969-12-31 00:00:00", "Wednesday 31 December 1969 00:00:00 3"),
+                ("1968-02-29 06:00:00", "Thursday 29 February 1968 06:00:00 4"),
+                ("1968-03-01 00:00:00", "Friday 01 March 1968 00:00:00 5"),
+                ("1900-02-28 23:59:59", "Wednesday 28 February 1900 23:59:59 3"),
+                ("1900-03-01 00:00:00", "Thursday 01 March 1900 00:00:00 4"),
+            ]])
+
+
+@unittest.skipIf(WINE, "Windows gives its own zone names")
+class ZoneAbbreviations(Case):
+    """%Z for abbreviations of any bytes, from zones that zic compiles here:
+    daylight time from the last Sunday of March to the last Sunday of
+    October."""
+
+    RULES = (b"Rule T 2000 2030 - Mar lastSun 1:00u 1:00 D\n"
+             b"Rule T 2000 2030 - Oct lastSun 1:00u 0 -\n")
+    # Zone, its abbreviations (standard/daylight, or %s for the rules'
+    # letters: none in standard time), and %Z in January and in July.
+    ZONES = [
+        ("Cyrillic", "МСК/МСЛ", "МСК", "МСЛ"),
+        ("Euro", "€ST/€DT", "€ST", "€DT"),
+        # A surrogate pair each, in UTF-16.
+        ("Astral", "𝐄𝐒𝐓/𝐄𝐃𝐓", "𝐄𝐒𝐓", "𝐄𝐃𝐓"),
+        # Bytes that are not UTF-8 each become U+FFFD.
+        ("Invalid", b"A\xffB/\xc3Z\x80", "A\ufffdB", "\ufffdZ\ufffd"),
+        ("Empty", "%s", "", "D"),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(dir=WORKDIR)
+        source = os.path.join(cls.folder, "zones")
+        with open(source, "wb") as f:
+            f.write(cls.RULES)
+            for name, abbreviations, _, _ in cls.ZONES:
+                if isinstance(abbreviations, str):
+                    abbreviations = abbreviations.encode()
+                f.write(b"Zone %s 3:00 T %s\n" % (name.encode(), abbreviations))
+        zic = shutil.which("zic", path=os.defpath + ":/usr/sbin:/sbin")
+        # zic warns that these abbreviations are not POSIX's.
+        subprocess.run([zic, "-d", cls.folder, source], check=True,
+                       stderr=subprocess.DEVNULL)
+
+    def test_non_ascii_and_empty_abbreviations(self):
+        self.check([
+            (["-f", "%Z"], {"tz": os.path.join(self.folder, name), "at": at},
+             line(text.encode()))
+            for name, _, january, july in self.ZONES
+            for at, text in [("2005-01-15 12:00:00", january),
+                             ("2005-07-15 12:00:00", july)]])
+
+
 WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
             "Saturday", "Sunday"]
 MONTHS = ["January", "February", "March", "April", "May", "June", "July",
