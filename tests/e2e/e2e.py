@@ -182,9 +182,9 @@ WINE_SERVER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                   os.pardir, "wine-server")
 
 # A program that runs away is stopped by what it uses, never by the time it
-# takes: CPU seconds and output far beyond any run's (a few hundred KiB and a
-# fraction of a second, some seconds under valgrind).
-RUNAWAY_CPU_SECONDS = 120
+# takes: CPU seconds and output far beyond any run's (at most a few hundred
+# KiB, and a second of CPU under valgrind), however busy the machine.
+RUNAWAY_CPU_SECONDS = 60
 RUNAWAY_OUTPUT_BYTES = 16 << 20
 
 
@@ -630,8 +630,8 @@ class ZoneAbbreviations(Case):
     ZONES = [
         ("Cyrillic", "МСК/МСЛ", "МСК", "МСЛ"),
         ("Euro", "€ST/€DT", "€ST", "€DT"),
-        # A surrogate pair each, in UTF-16.
-        ("Astral", "𝐄𝐒𝐓/𝐄𝐃𝐓", "𝐄𝐒𝐓", "𝐄𝐃𝐓"),
+        # A surrogate pair each, in UTF-16; planes 1 and 2.
+        ("Astral", "𝐄𝐒𝐓/𠮷𝐃𝐓", "𝐄𝐒𝐓", "𠮷𝐃𝐓"),
         # Bytes that are not UTF-8 each become U+FFFD.
         ("Invalid", b"A\xffB/\xc3Z\x80", "A\ufffdB", "\ufffdZ\ufffd"),
         ("Empty", "%s", "", "D"),
