@@ -22,6 +22,9 @@
 #   peak RSS                        no more than date's
 #   static program: default line    at most 0.45x the job floor
 #   static program: the -f above    at most 0.45x the job floor
+# And once, in UTC: the second 2,000 letters of an option cluster cost at
+# most 1.10x what the first 2,000 did (the scan is linear; one that walked
+# the arguments again for every letter would cost about 3x).
 # The bench prints every figure and ratio, marks a miss with OVER and exits
 # 1 if there was one. (The Windows exe's size is checked by its build's
 # tests: at most 32 KiB stripped.)
@@ -89,4 +92,11 @@ for zone in America/New_York UTC Asia/Tokyo Australia/Sydney Asia/Kolkata \
     row static-z "$(instructions "$static" -f "$zone_format")" "$floor" floor 0.45
   fi
 done
+
+export TZ=UTC
+cluster() { printf -- '-u%s' "$(head -c "$1" /dev/zero | tr '\0' u)"; }
+no_letters=$(instructions "$tolvex" -u)
+first=$(instructions "$tolvex" "$(cluster 2000)")
+both=$(instructions "$tolvex" "$(cluster 4000)")
+row cluster $((both - first)) $((first - no_letters)) first 1.10
 exit $status

@@ -107,9 +107,8 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
 int WideCharToMultiByte(UINT code_page, DWORD /*flags*/, const WCHAR* wide,
                         int wide_length, char* out, int out_size,
                         const char* /*default_char*/, BOOL* /*used_default*/) {
-  if ((code_page != CP_ACP && code_page != CP_UTF8) || wide == nullptr ||
-      wide_length == 0 || wide_length < -1 || out_size < 0 ||
-      (out_size > 0 && out == nullptr))
+  if (code_page != CP_ACP || wide == nullptr || wide_length != -1 ||
+      out_size < 0 || (out_size > 0 && out == nullptr))
     return 0;
   long long written = 0;
   auto put = [&](unsigned char byte) {
@@ -117,10 +116,9 @@ int WideCharToMultiByte(UINT code_page, DWORD /*flags*/, const WCHAR* wide,
       out[written] = static_cast<char>(byte);
     ++written;
   };
-  for (int i = 0; wide_length == -1 || i < wide_length; ++i) {
+  for (int i = 0;; ++i) {
     char32_t code = wide[i];
-    if (code >= 0xD800 && code <= 0xDBFF &&
-        (wide_length == -1 || i + 1 < wide_length) && wide[i + 1] >= 0xDC00 &&
+    if (code >= 0xD800 && code <= 0xDBFF && wide[i + 1] >= 0xDC00 &&
         wide[i + 1] <= 0xDFFF) {
       code = 0x10000 + ((code - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
       ++i;
@@ -142,7 +140,7 @@ int WideCharToMultiByte(UINT code_page, DWORD /*flags*/, const WCHAR* wide,
       put(0x80 | ((code >> 6) & 0x3F));
       put(0x80 | (code & 0x3F));
     }
-    if (wide_length == -1 && wide[i] == 0)
+    if (code == 0)
       break;
   }
   if (out_size > 0 && written > out_size)

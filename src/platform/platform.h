@@ -12,8 +12,9 @@
 //   GetTimeZoneInformation(&tzi)
 //                       the zone's standard and daylight names for the
 //                       current year, and which of them applies now
-//   WideCharToMultiByte(CP_ACP, ...)
-//                       UTF-16 to the system's 8-bit text (UTF-8 here)
+//   WideCharToMultiByte(CP_ACP, 0, name, -1, ...)
+//                       a zero-terminated UTF-16 name to the system's 8-bit
+//                       text (UTF-8 here)
 #ifndef TOLVEX_PLATFORM_PLATFORM_H_
 #define TOLVEX_PLATFORM_PLATFORM_H_
 
@@ -66,7 +67,6 @@ constexpr DWORD TIME_ZONE_ID_DAYLIGHT = 2;
 constexpr DWORD TIME_ZONE_ID_INVALID = 0xFFFFFFFF;
 
 constexpr UINT CP_ACP = 0;
-constexpr UINT CP_UTF8 = 65001;
 
 void GetLocalTime(SYSTEMTIME* time);
 void GetSystemTime(SYSTEMTIME* time);
@@ -97,11 +97,12 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 DWORD zone_information_at(const std::tm& now, bool use_zone_data,
                           TIME_ZONE_INFORMATION* info);
 
-// Converts UTF-16 to UTF-8 for CP_ACP and CP_UTF8 (an unpaired surrogate
-// becomes U+FFFD). `wide_length` -1 means "up to and including the
-// terminator". With `out_size` 0 returns the bytes needed; otherwise returns
-// the bytes written, or 0 when they do not fit or the code page is not one of
-// the two. `flags`, `default_char` and `used_default` are accepted and unused.
+// Converts the zero-terminated UTF-16 text `wide`, terminator included, to
+// UTF-8 (an unpaired surrogate becomes U+FFFD): the one conversion tolvex
+// asks for, code page CP_ACP with `wide_length` -1. Any other code page or
+// length fails. With `out_size` 0 returns the bytes needed; otherwise returns
+// the bytes written, or 0 when they do not fit. `flags`, `default_char` and
+// `used_default` are accepted and unused.
 int WideCharToMultiByte(UINT code_page, DWORD flags, const WCHAR* wide,
                         int wide_length, char* out, int out_size,
                         const char* default_char, BOOL* used_default);

@@ -4,15 +4,20 @@
 Runs the real program and compares standard output, standard error and the
 exit status byte for byte.
 
-    e2e.py [--fail-malloc LIB] TOLVEX              under a frozen clock
-    e2e.py --memcheck [--fail-malloc LIB] TOLVEX   the same, under valgrind
-    e2e.py --wine TOLVEX.EXE                       a Windows build, on Wine
+    e2e.py [PRELOADS] TOLVEX              under a frozen clock
+    e2e.py --memcheck [PRELOADS] TOLVEX   the same, under valgrind
+    e2e.py --wine TOLVEX.EXE              a Windows build, on Wine
+
+PRELOADS are the test libraries built beside tolvex (--fail-malloc,
+--step-clock, --interrupted-write); a test that needs one that was not
+given is skipped.
 
 Test names (DateLine, ZoneName.test_zone_names) choose tests; --shard K/N
 runs every N-th of them, from the K-th on, so that slow runs can share the
 machine's cores.
 
-The frozen clock is libfaketime's. On Wine it is preloaded into the wine64
+The frozen clock is libfaketime's, the build of it for the architecture of
+the program it is preloaded into. On Wine it is preloaded into the wine64
 process that runs the program, and only there: the Wine server and Wine's
 services are started first, without it. So the same cases run on every
 target, at the same instants and in the same zones; on Wine every line feed
@@ -22,12 +27,13 @@ leaves as CR LF and %Z gives Windows' zone names, as Wine maps TZ to them.
 import argparse
 import calendar
 import datetime
+import functools
 import glob
 import os
+import resource
 import shutil
 import subprocess
 import sys
-import sysconfig
 import tempfile
 import time
 import unittest
@@ -36,6 +42,10 @@ import zoneinfo
 parser = argparse.ArgumentParser()
 parser.add_argument("tolvex")
 parser.add_argument("--fail-malloc", help="allocation-failure library")
+parser.add_argument("--step-clock", help="library of a clock that moves on "
+                    "a second at every reading")
+parser.add_argument("--interrupted-write", help="library that interrupts "
+                    "every write")
 parser.add_argument("--memcheck", action="store_true",
                     help="run every tolvex under valgrind's memcheck")
 parser.add_argument("--wine", action="store_true",
@@ -46,16 +56,39 @@ parser.add_argument("--shard", default="1/1", metavar="K/N",
                     help="run the K-th of N equal shares of the tests")
 OPTIONS, UNITTEST_ARGS = parser.parse_known_args()
 TOLVEX = os.path.abspath(OPTIONS.tolvex)
-FAIL_MALLOC = OPTIONS.fail_malloc and os.path.abspath(OPTIONS.fail_malloc)
+FAIL_MALLOC, STEP_CLOCK, INTERRUPTED_WRITE = (
+    path and os.path.abspath(path) for path in
+    (OPTIONS.fail_malloc, OPTIONS.step_clock, OPTIONS.interrupted_write))
 MEMCHECK = OPTIONS.memcheck
 WINE = OPTIONS.wine
+WINE_LOADER = shutil.which("wine64") or "/usr/lib/wine/wine64"
 
-# The library of this machine's own architecture first: another one (say
-# i386's, beside x86_64's) cannot be preloaded into the program.
-FAKETIME = (glob.glob("/usr/lib/%s/faketime/libfaketime.so.1" %
-                      sysconfig.get_config_var("MULTIARCH")) +
-            glob.glob("/usr/lib/*/faketime/libfaketime.so.1") +
-            glob.glob("/usr/lib/faketime/libfaketime.so.1") + [None])[0]
+
+def elf_architecture(path):
+    """(word size class, machine) from the ELF header of the file at `path`;
+    None for a file that is not ELF."""
+    with open(path, "rb") as f:
+        header = f.read(20)
+    if len(header) < 20 or header[:4] != b"\x7fELF":
+        return None
+    byte_order = "little" if header[5] == 1 else "big"
+    return header[4], int.from_bytes(header[18:20], byte_order)
+
+
+def faketime_library(program):
+    """The libfaketime that the loader can preload into `program`, an ELF
+    executable: a multiarch machine may have several (libfaketime:i386 beside
+    the 64-bit one), and the loader ignores one of another architecture, with
+    a message. None when there is none for it."""
+    wanted = elf_architecture(program)
+    libraries = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1") +
+                       glob.glob("/usr/lib/faketime/libfaketime.so.1"))
+    return next((library for library in libraries
+                 if elf_architecture(library) == wanted), None)
+
+
+# On Wine the library goes into the wine64 loader, which runs the program.
+FAKETIME = faketime_library(WINE_LOADER if WINE else TOLVEX)
 
 # Runs happen in a folder with files that a wildcard would match.
 WORKDIR = tempfile.mkdtemp(prefix="tolvex-e2e-")
@@ -147,30 +180,60 @@ def wine_environment():
 
 WINE_SERVER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                   os.pardir, "wine-server")
-WINE_LOADER = shutil.which("wine64") or "/usr/lib/wine/wine64"
+
+# A program that runs away is stopped by what it uses, never by the time it
+# takes: CPU seconds and output far beyond any run's (at most a few hundred
+# KiB, and a second of CPU under valgrind), however busy the machine.
+RUNAWAY_CPU_SECONDS = 60
+RUNAWAY_OUTPUT_BYTES = 16 << 20
+
+
+def limit_resources():
+    for limit, value in [(resource.RLIMIT_CPU, RUNAWAY_CPU_SECONDS),
+                         (resource.RLIMIT_FSIZE, RUNAWAY_OUTPUT_BYTES)]:
+        hard = resource.getrlimit(limit)[1]
+        if hard != resource.RLIM_INFINITY:
+            value = min(value, hard)
+        resource.setrlimit(limit, (value, value))
+
+
+def forget_faketime_names(pid):
+    """libfaketime names a semaphore and a shared-memory object after the
+    process that loads it first, and removes them when that process exits.
+    One that replaces itself by another program instead (valgrind's launcher
+    script, the wine64 loader) leaves them behind in /dev/shm."""
+    for name in ("sem.faketime_sem_%d" % pid, "faketime_shm_%d" % pid):
+        try:
+            os.unlink(os.path.join("/dev/shm", name))
+        except FileNotFoundError:
+            pass
 
 
 def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
-        stdout=subprocess.PIPE, preload=None, command=None, freeze=True,
-        step=False, extra_env=None):
+        stdout=None, preload=None, command=None, freeze=True, step=False,
+        extra_env=None):
     """Runs tolvex with `args` at the UTC instant `at` in zone `tz`;
     returns (status, stdout bytes, stderr bytes). With `step`, the clock
-    starts at `at` and each reading of it moves it on by a second. With
-    `freeze` false the clock is the host's and `at` is ignored."""
+    starts at `at` and each reading of it moves it on by a second (the
+    step-clock library's). With `freeze` false the clock is the host's and
+    `at` is ignored. An instant before 1970 needs `tz` a zone name."""
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": tz,
            "LC_ALL": "C"}
-    clock = FAKETIME if freeze else None
-    env.update({"LD_PRELOAD": ":".join(filter(None, [clock, preload])),
-                "FAKETIME_FMT": "%s",
-                "FAKETIME": ("@%d i1.0" if step else "%d") % utc(at),
-                "FAKETIME_DONT_RESET": "1"})
-    if utc(at) < 0:
-        # libfaketime reads a negative count of seconds as an offset from
-        # the real clock; before 1970 it is given the local time in `tz`.
-        local = datetime.datetime.fromtimestamp(utc(at),
-                                                zoneinfo.ZoneInfo(tz))
-        del env["FAKETIME_FMT"]
-        env["FAKETIME"] = local.strftime("@%Y-%m-%d %H:%M:%S")
+    clock = None
+    if step:
+        clock = STEP_CLOCK
+        env["STEP_CLOCK_START"] = str(utc(at))
+    elif freeze:
+        clock = FAKETIME
+        if utc(at) >= 0:
+            env.update({"FAKETIME_FMT": "%s", "FAKETIME": str(utc(at))})
+        else:
+            # libfaketime reads %s without a sign. It reads the default
+            # format as local time in the program's zone.
+            local = datetime.datetime.fromtimestamp(utc(at),
+                                                    zoneinfo.ZoneInfo(tz))
+            env["FAKETIME"] = local.strftime("%Y-%m-%d %H:%M:%S")
+    env["LD_PRELOAD"] = ":".join(filter(None, [clock, preload]))
     executable = TOLVEX
     if WINE:
         env.update({key: os.environ[key] for key in
@@ -193,10 +256,19 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
     env.update(extra_env or {})
     if command:
         argv, args, executable = command, [], None
-    result = subprocess.run(argv + list(args), executable=executable,
-                            env=env, cwd=WORKDIR, stdout=stdout, stderr=subprocess.PIPE,
-                            timeout=120)
-    return (result.returncode, result.stdout or b"", result.stderr)
+    # Output goes to files, where the limit on their size applies.
+    with tempfile.TemporaryFile(dir=WORKDIR) as out, \
+            tempfile.TemporaryFile(dir=WORKDIR) as err:
+        process = subprocess.Popen(
+            argv + list(args), executable=executable, env=env, cwd=WORKDIR,
+            stdout=out if stdout is None else stdout, stderr=err,
+            preexec_fn=limit_resources)
+        status = process.wait()
+        if clock == FAKETIME:
+            forget_faketime_names(process.pid)
+        out.seek(0)
+        err.seek(0)
+        return (status, out.read(), err.read())
 
 
 def native(test):
@@ -381,8 +453,6 @@ class HostileInput(Case):
 
     @unittest.skipIf(WINE, "longer than a Windows command line")
     def test_long_option_clusters(self):
-        # Each is scanned once, however long: a scanner that walked the
-        # vector again for every letter would take minutes here.
         cluster = "-" + "u" * 100000
         self.check([
             ([cluster, cluster, cluster + "f%%"], line("%")),
@@ -430,9 +500,10 @@ class ZoneName(Case):
             (["-f", "%Z"], {"tz": "America/Sao_Paulo", "at": jan},
              line("TZ Unknown")),
             # Negative DST: standard time is +01, daylight time +00 during
-            # Ramadan. (Wine sees no daylight time there.)
+            # Ramadan. (Wine sees no daylight time there.) From September
+            # 2026 on, the zone database has Morocco at +00 all year.
             (["-f", "%Z"], {"tz": "Africa/Casablanca",
-                            "at": "2026-12-01 12:00:00"},
+                            "at": "2025-12-01 12:00:00"},
              line(zone("+01", "TZ Unknown"))),
             # POSIX rule strings.
             (["-f", "%Z"], {"tz": "EST5EDT,M3.2.0,M11.1.0", "at": jan},
@@ -454,6 +525,8 @@ class ZoneName(Case):
 
     @unittest.skipIf(WINE, "Windows asks the system when %Z is expanded")
     def test_zone_name_belongs_to_the_lines_instant(self):
+        if not STEP_CLOCK:
+            self.skipTest("needs the step-clock library")
         # The clock moves on a second at every reading: the line is read at
         # 01:59:59 EST, the last second before daylight time.
         self.assertEqual(
@@ -541,14 +614,15 @@ class ZoneYearExact(Case):
     def test_zone_file_fourteen_hours_east(self):
         # Daylight time from 1 January to 1 June from 2031 on: none in
         # local 2030, whose 31 December at noon UTC is already 2031.
-        folder = tempfile.mkdtemp(prefix="tolvex-zic-")
+        folder = tempfile.mkdtemp(dir=WORKDIR)
         try:
             source = os.path.join(folder, "zone.txt")
             with open(source, "w") as out:
                 out.write("Rule TR 2031 max - Jan 1 0:00 1:00 D\n"
                           "Rule TR 2031 max - Jun 1 0:00 0 S\n"
                           "Zone Test/Plus14 14:00 TR X%sT\n")
-            subprocess.run(["zic", "-d", folder, source], check=True)
+            zic = shutil.which("zic", path=os.defpath + ":/usr/sbin:/sbin")
+            subprocess.run([zic, "-d", folder, source], check=True)
             tz = ":" + os.path.join(folder, "Test", "Plus14")
             self.check([
                 (["-f", "%Z"], {"tz": tz, "at": "2030-06-15 12:00:00"},
@@ -560,6 +634,91 @@ class ZoneYearExact(Case):
             ])
         finally:
             shutil.rmtree(folder)
+
+
+class Output(Case):
+    """How the line leaves the program, piece by piece."""
+
+    def test_literals_beside_directives_keep_their_order(self):
+        # Standard output gathers 4 KiB at a time; a longer literal goes out
+        # at once, after what was gathered before it.
+        x = "x" * 5000
+        self.check([
+            (["-f", "%Y" + x + "%m"], line("2004" + x + "01")),
+            (["-f", x + "%Y"], line(x + "2004")),
+            (["-f", "%Y" + "x" * 4096 + "%m"], line("2004" + "x" * 4096 + "01")),
+            (["-f", "%Y" + "x" * 4092 + "%m"], line("2004" + "x" * 4092 + "01")),
+        ])
+
+    @native
+    def test_interrupted_writes(self):
+        if not INTERRUPTED_WRITE:
+            self.skipTest("needs the interrupted-write library")
+        # Every write is first interrupted by a signal, and the retry writes
+        # at most 100 bytes.
+        x = "x" * 5000
+        self.assertEqual(run(["-f", "%Y" + x], preload=INTERRUPTED_WRITE),
+                         line("2004" + x))
+        self.assertEqual(run(["-x"], preload=INTERRUPTED_WRITE), usage_error())
+
+
+class BeforeTheEpoch(Case):
+
+    def test_utc_before_1970(self):
+        every = "%A %d %B %Y %H:%M:%S %w"
+        self.check([
+            (["-uf", every], {"at": at}, line(text)) for at, text in [
+                ("1969-12-31 23:59:59", "Wednesday 31 December 1969 23:59:59 3"),
+                ("1969-12-31 00:00:00", "Wednesday 31 December 1969 00:00:00 3"),
+                ("1968-02-29 06:00:00", "Thursday 29 February 1968 06:00:00 4"),
+                ("1968-03-01 00:00:00", "Friday 01 March 1968 00:00:00 5"),
+                ("1900-02-28 23:59:59", "Wednesday 28 February 1900 23:59:59 3"),
+                ("1900-03-01 00:00:00", "Thursday 01 March 1900 00:00:00 4"),
+            ]])
+
+
+@unittest.skipIf(WINE, "Windows gives its own zone names")
+class ZoneAbbreviations(Case):
+    """%Z for abbreviations of any bytes, from zones that zic compiles here:
+    daylight time from the last Sunday of March to the last Sunday of
+    October."""
+
+    RULES = (b"Rule T 2000 2030 - Mar lastSun 1:00u 1:00 D\n"
+             b"Rule T 2000 2030 - Oct lastSun 1:00u 0 -\n")
+    # Zone, its abbreviations (standard/daylight, or %s for the rules'
+    # letters: none in standard time), and %Z in January and in July.
+    ZONES = [
+        ("Cyrillic", "МСК/МСЛ", "МСК", "МСЛ"),
+        ("Euro", "€ST/€DT", "€ST", "€DT"),
+        # A surrogate pair each, in UTF-16; planes 1 and 2.
+        ("Astral", "𝐄𝐒𝐓/𠮷𝐃𝐓", "𝐄𝐒𝐓", "𠮷𝐃𝐓"),
+        # Bytes that are not UTF-8 each become U+FFFD.
+        ("Invalid", b"A\xffB/\xc3Z\x80", "A\ufffdB", "\ufffdZ\ufffd"),
+        ("Empty", "%s", "", "D"),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(dir=WORKDIR)
+        source = os.path.join(cls.folder, "zones")
+        with open(source, "wb") as f:
+            f.write(cls.RULES)
+            for name, abbreviations, _, _ in cls.ZONES:
+                if isinstance(abbreviations, str):
+                    abbreviations = abbreviations.encode()
+                f.write(b"Zone %s 3:00 T %s\n" % (name.encode(), abbreviations))
+        zic = shutil.which("zic", path=os.defpath + ":/usr/sbin:/sbin")
+        # zic warns that these abbreviations are not POSIX's.
+        subprocess.run([zic, "-d", cls.folder, source], check=True,
+                       stderr=subprocess.DEVNULL)
+
+    def test_non_ascii_and_empty_abbreviations(self):
+        self.check([
+            (["-f", "%Z"], {"tz": os.path.join(self.folder, name), "at": at},
+             line(text.encode()))
+            for name, _, january, july in self.ZONES
+            for at, text in [("2005-01-15 12:00:00", january),
+                             ("2005-07-15 12:00:00", july)]])
 
 
 WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
@@ -603,15 +762,20 @@ class HostClock(unittest.TestCase):
                 ([], "America/New_York", zoneinfo.ZoneInfo("America/New_York")),
                 (["-u"], "Asia/Tokyo", datetime.timezone.utc)]:
             with self.subTest(args=args, tz=tz):
-                before = datetime.datetime.now(clock).replace(microsecond=0)
+                now = functools.partial(datetime.datetime.now,
+                                        datetime.timezone.utc)
+                before = now().replace(microsecond=0)
                 status, out, err = run(args, tz=tz, freeze=False)
-                after = datetime.datetime.now(clock)
-                # Every second from the one before the run to the one after.
+                after = now()
+                # Every second from the one before the run to the one after,
+                # counted in UTC and then shown in the zone, so that a change
+                # to or from daylight time during the run is shown right.
                 seconds = int((after - before).total_seconds())
                 candidates = {
                     text_mode(expected_line(
-                        default, before + datetime.timedelta(seconds=n))
-                        .encode() + b"\n")
+                        default,
+                        (before + datetime.timedelta(seconds=n))
+                        .astimezone(clock)).encode() + b"\n")
                     for n in range(seconds + 1)}
                 self.assertEqual((status, err), (0, b""))
                 self.assertIn(out, candidates)
@@ -619,7 +783,9 @@ class HostClock(unittest.TestCase):
 
 if __name__ == "__main__":
     if FAKETIME is None:
-        sys.exit("e2e.py: needs libfaketime (Debian package faketime)")
+        sys.exit("e2e.py: needs libfaketime for the architecture of %s "
+                 "(Debian package faketime, or libfaketime:ARCH)"
+                 % (WINE_LOADER if WINE else TOLVEX))
     if WINE:
         wine_environment()
     shard, shards = (int(n) for n in OPTIONS.shard.split("/"))

@@ -95,6 +95,25 @@ TEST(RenderDateLine, TakesAFormatOfAnyLength) {
   EXPECT_EQ(render_date_line(format, kMonday5Jan2004), line);
 }
 
+TEST(RenderDateLine, EveryWeekdayAndMonthName) {
+  const char* const weekdays[] = {
+      "Sun Sunday",   "Mon Monday", "Tue Tuesday", "Wed Wednesday",
+      "Thu Thursday", "Fri Friday", "Sat Saturday"};
+  const char* const months[] = {"Jan January", "Feb February", "Mar March",
+                                "Apr April",   "May May",      "Jun June",
+                                "Jul July",    "Aug August",   "Sep September",
+                                "Oct October", "Nov November", "Dec December"};
+  SYSTEMTIME t = kMonday5Jan2004;
+  for (WORD day = 0; day < 7; ++day) {
+    t.wDayOfWeek = day;
+    EXPECT_EQ(render_date_line("%a %A", t), weekdays[day]);
+  }
+  for (WORD month = 1; month <= 12; ++month) {
+    t.wMonth = month;
+    EXPECT_EQ(render_date_line("%b %B", t), months[month - 1]);
+  }
+}
+
 TEST(Names, OutOfRangeIndexGivesNothing) {
   EXPECT_EQ(weekday_name(7), "");
   EXPECT_EQ(weekday_abbrev(-1), "");

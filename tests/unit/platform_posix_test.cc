@@ -35,14 +35,21 @@ TEST(WideCharToMultiByte, ReportsTheSizeOrFailsWhenOutOfRoom) {
             6);
   EXPECT_EQ(convert(u"\u00e9t\u00e9", 6), "\xc3\xa9t\xc3\xa9");
   EXPECT_EQ(convert(u"\u00e9t\u00e9", 5), "<failed>");
+}
+
+TEST(WideCharToMultiByte, RefusesWhatTolvexNeverAsksFor) {
+  // Only zero-terminated text to the system's code page is converted.
   char out[8];
-  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", 2, out, sizeof out, nullptr,
-                                nullptr),
-            2);
-  EXPECT_EQ(std::string(out, 2), "ab");
-  EXPECT_EQ(WideCharToMultiByte(1252, 0, u"abc", -1, out, sizeof out, nullptr,
-                                nullptr),
-            0);
+  for (int length : {2, 4, 0, -2})
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", length, out, sizeof out,
+                                  nullptr, nullptr),
+              0)
+        << length;
+  for (UINT code_page : {65001u, 1252u})
+    EXPECT_EQ(WideCharToMultiByte(code_page, 0, u"abc", -1, out, sizeof out,
+                                  nullptr, nullptr),
+              0)
+        << code_page;
 }
 
 TEST(GetTimeZoneInformation, UtcHasNoDaylightTime) {
