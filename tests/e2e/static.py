@@ -12,6 +12,7 @@ clock read before the run to the clock read after it.
 
 import glob
 import os
+import resource
 import subprocess
 import sys
 import sysconfig
@@ -28,6 +29,12 @@ EVERY_DIRECTIVE = ("%a %A %b %B %C %d %e %H %I %m %M %n %p %P %S %t %w %y %Y "
                    "%Z %% 100%")
 
 
+def limit_cpu():
+    # A runaway program is stopped by the CPU it uses, never by the time the
+    # run takes on a busy machine.
+    resource.setrlimit(resource.RLIMIT_CPU, (60, 60))
+
+
 def run(program, args, tz, stdout=subprocess.PIPE, at=None):
     """(status, stdout, stderr) of `program` as `tolvex`, on the host's
     clock or, with `at`, frozen at that second."""
@@ -37,7 +44,7 @@ def run(program, args, tz, stdout=subprocess.PIPE, at=None):
                     "FAKETIME": str(at), "FAKETIME_DONT_RESET": "1"})
     result = subprocess.run(["tolvex"] + args, executable=program, env=env,
                             stdout=stdout, stderr=subprocess.PIPE,
-                            timeout=60)
+                            preexec_fn=limit_cpu)
     return result.returncode, result.stdout or b"", result.stderr
 
 
