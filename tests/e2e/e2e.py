@@ -7,6 +7,8 @@ exit status byte for byte.
     e2e.py [PRELOADS] TOLVEX              under a frozen clock
     e2e.py --memcheck [PRELOADS] TOLVEX   the same, under valgrind
     e2e.py --wine TOLVEX.EXE              a Windows build, on Wine
+    e2e.py --wine32 TOLVEX.EXE            the 32-bit build, on 32-bit Wine:
+                                          the Win32Exe cases
 
 PRELOADS are the test libraries built beside tolvex (--fail-malloc,
 --step-clock, --interrupted-write); a test that needs one that was not
@@ -50,6 +52,8 @@ parser.add_argument("--memcheck", action="store_true",
                     help="run every tolvex under valgrind's memcheck")
 parser.add_argument("--wine", action="store_true",
                     help="run a Windows tolvex.exe on Wine")
+parser.add_argument("--wine32", action="store_true",
+                    help="run the 32-bit tolvex.exe on 32-bit Wine (Win32Exe)")
 parser.add_argument("--wine-server-running", action="store_true",
                     help="with --wine: the persistent Wine server is up")
 parser.add_argument("--shard", default="1/1", metavar="K/N",
@@ -60,8 +64,10 @@ FAIL_MALLOC, STEP_CLOCK, INTERRUPTED_WRITE = (
     path and os.path.abspath(path) for path in
     (OPTIONS.fail_malloc, OPTIONS.step_clock, OPTIONS.interrupted_write))
 MEMCHECK = OPTIONS.memcheck
-WINE = OPTIONS.wine
-WINE_LOADER = shutil.which("wine64") or "/usr/lib/wine/wine64"
+WINE32 = OPTIONS.wine32
+WINE = OPTIONS.wine or WINE32
+WINE_LOADER = ("/usr/lib/wine/wine" if WINE32 else
+               shutil.which("wine64") or "/usr/lib/wine/wine64")
 
 
 def elf_architecture(path):
@@ -169,13 +175,18 @@ def wine_environment():
     os.environ["WINEDEBUG"] = "-all"
     # Wine's menu builder would write desktop entries into $HOME.
     os.environ["WINEDLLOVERRIDES"] = "winemenubuilder.exe=d"
+    if WINE32:
+        # As the test build sets it: see tests/CMakeLists.txt.
+        os.environ.setdefault("QEMU_RESERVED_VA", "0x80400000")
     tools = os.path.join(prefix, "drive_c", "tools")
     os.makedirs(tools, exist_ok=True)
     shutil.copy(TOLVEX, os.path.join(tools, "tolvex.exe"))
     # The server and Wine's services start unfaked, before any test: see
     # wine-server. Under ctest they are already up.
     if not OPTIONS.wine_server_running:
-        subprocess.run([WINE_SERVER_SCRIPT, "start", TOLVEX], check=True)
+        # A 64-bit program brings the services up faster than a 32-bit one.
+        first = "hostname.exe" if WINE32 else TOLVEX
+        subprocess.run([WINE_SERVER_SCRIPT, "start", first], check=True)
 
 
 WINE_SERVER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -237,7 +248,8 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
     executable = TOLVEX
     if WINE:
         env.update({key: os.environ[key] for key in
-                    ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES", "HOME")
+                    ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES", "HOME",
+                     "QEMU_RESERVED_VA")
                     if key in os.environ})
         # Wine waits on the monotonic clock, which must keep moving; faked
         # file times would make it rebuild its prefix at every run.
@@ -781,8 +793,81 @@ class HostClock(unittest.TestCase):
                 self.assertIn(out, candidates)
 
 
+@unittest.skipUnless(WINE32, "runs the 32-bit tolvex.exe on 32-bit Wine")
+class Win32Exe(unittest.TestCase):
+    """The 32-bit exe, on 32-bit Wine: what its start-up, its calls into the
+    system and its text output do. Where the kernel runs no 32-bit code, each
+    start costs seconds of qemu, so each run checks much.
+
+    The frozen clock cannot reach this client: libfaketime stands in for
+    clock_gettime, and Wine's 32-bit ntdll calls the C library's 64-bit-time
+    entry point (__clock_gettime64) instead. So the clock is the host's, and a
+    line is right for any second from the one before the run to the one
+    after it, as in HostClock."""
+
+    # Every directive among literal text, in one argument that the start-up
+    # must pass on whole: spaces, quotes, a backslash and file-name
+    # wildcards, which it must not expand (a.txt and b.txt are there).
+    EVERY = ('"%a|%A|%b|%B|%C|%d|%e|%H|%I|%m|%M|%p|%P|%S|%w|%y|%Y|%Z" '
+             'a\\b * ?.txt%n%t%%%q%')
+
+    def check_every_directive(self, args, tz, clock, zone_name):
+        """Runs tolvex with `args` (ending in EVERY) in zone `tz`; `clock`
+        is that zone for Python and `zone_name(t)` the %Z text at the local
+        time t. Returns the local time the run began."""
+        before = datetime.datetime.now(datetime.timezone.utc).replace(
+            microsecond=0)
+        status, out, err = run(args, tz=tz, freeze=False)
+        after = datetime.datetime.now(datetime.timezone.utc)
+        candidates = set()
+        for n in range(int((after - before).total_seconds()) + 1):
+            t = (before + datetime.timedelta(seconds=n)).astimezone(clock)
+            text = expected_line(self.EVERY.replace("%Z", "\x01"), t)
+            candidates.add(text_mode(
+                text.replace("\x01", zone_name(t)).encode() + b"\n"))
+        self.assertEqual((status, err), (0, b""))
+        self.assertIn(out, candidates)
+        return before.astimezone(clock)
+
+    def test_every_directive_in_both_halves_of_the_day(self):
+        # A zone with daylight-saving time gives Windows' names for it.
+        new_york = zoneinfo.ZoneInfo("America/New_York")
+        began = self.check_every_directive(
+            ["-f", self.EVERY], "America/New_York", new_york,
+            lambda t: "Eastern %s Time" % ("Daylight" if t.dst() else
+                                           "Standard"))
+        # Then a zone without one, chosen so that its hour is 06 or 18, in
+        # the other half of the day from New York's: a.m. and p.m. and both
+        # 12-hour clocks are read on every run.
+        target = 18 if began.hour < 12 else 6
+        offset = (target - datetime.datetime.now(datetime.timezone.utc).hour
+                  + 12) % 24 - 12
+        fixed = datetime.timezone(datetime.timedelta(hours=offset))
+        with self.subTest(offset=offset):
+            self.check_every_directive(
+                ["-f", self.EVERY], "<%+03d>%d" % (offset, -offset), fixed,
+                lambda t: "TZ Unknown")
+
+    def test_every_directive_in_utc(self):
+        self.check_every_directive(
+            ["-u", "-f", self.EVERY], "Asia/Tokyo", datetime.timezone.utc,
+            lambda t: "GMT")
+
+    def test_usage_error_names_the_program_as_typed(self):
+        # Typed otherwise than the file's name, C:\tools\tolvex.exe.
+        typed = "C:\\TOOLS\\TOLVEX.EXE"
+        status, out, err = usage_error(typed)
+        self.assertEqual(
+            run([], command=[WINE_LOADER, typed, "-x"], freeze=False),
+            (status, out, text_mode(err)))
+
+    def test_failed_write(self):
+        with open("/dev/full", "wb") as full:
+            self.assertEqual(run([], stdout=full, freeze=False),
+                             (1, b"", text_mode(b"Error: write failed\n")))
+
 if __name__ == "__main__":
-    if FAKETIME is None:
+    if FAKETIME is None and not WINE32:  # the 32-bit runs read the host clock
         sys.exit("e2e.py: needs libfaketime for the architecture of %s "
                  "(Debian package faketime, or libfaketime:ARCH)"
                  % (WINE_LOADER if WINE else TOLVEX))
@@ -791,8 +876,12 @@ if __name__ == "__main__":
     shard, shards = (int(n) for n in OPTIONS.shard.split("/"))
     loader = unittest.TestLoader()
     module = sys.modules[__name__]
-    chosen = (loader.loadTestsFromNames(UNITTEST_ARGS, module) if UNITTEST_ARGS
-              else loader.loadTestsFromModule(module))
+    if UNITTEST_ARGS:
+        chosen = loader.loadTestsFromNames(UNITTEST_ARGS, module)
+    elif WINE32:
+        chosen = loader.loadTestsFromTestCase(Win32Exe)
+    else:
+        chosen = loader.loadTestsFromModule(module)
 
     def flatten(suite):
         for test in suite:
