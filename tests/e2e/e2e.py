@@ -175,9 +175,8 @@ def wine_environment():
     os.environ["WINEDEBUG"] = "-all"
     # Wine's menu builder would write desktop entries into $HOME.
     os.environ["WINEDLLOVERRIDES"] = "winemenubuilder.exe=d"
-    if WINE32:
-        # As the test build sets it: see tests/CMakeLists.txt.
-        os.environ.setdefault("QEMU_RESERVED_VA", "0x80400000")
+    # For 32-bit Wine under qemu, as tests/wine-server sets it (see there).
+    os.environ.setdefault("QEMU_RESERVED_VA", "0x80400000")
     tools = os.path.join(prefix, "drive_c", "tools")
     os.makedirs(tools, exist_ok=True)
     shutil.copy(TOLVEX, os.path.join(tools, "tolvex.exe"))
