@@ -334,6 +334,13 @@ class DateLine(Case):
         every = "%A %d %B %Y %H:%M:%S %w"
         self.check([
             (["-uf", every], {"at": at}, line(text)) for at, text in [
+                # Before 1970 the count of days is negative.
+                ("1900-02-28 23:59:59", "Wednesday 28 February 1900 23:59:59 3"),
+                ("1900-03-01 00:00:00", "Thursday 01 March 1900 00:00:00 4"),
+                ("1968-02-29 06:00:00", "Thursday 29 February 1968 06:00:00 4"),
+                ("1968-03-01 00:00:00", "Friday 01 March 1968 00:00:00 5"),
+                ("1969-12-31 00:00:00", "Wednesday 31 December 1969 00:00:00 3"),
+                ("1969-12-31 23:59:59", "Wednesday 31 December 1969 23:59:59 3"),
                 ("1970-01-01 00:00:00", "Thursday 01 January 1970 00:00:00 4"),
                 ("2000-02-29 12:00:00", "Tuesday 29 February 2000 12:00:00 2"),
                 ("2023-12-31 23:59:59", "Sunday 31 December 2023 23:59:59 0"),
@@ -671,21 +678,6 @@ class Output(Case):
         self.assertEqual(run(["-f", "%Y" + x], preload=INTERRUPTED_WRITE),
                          line("2004" + x))
         self.assertEqual(run(["-x"], preload=INTERRUPTED_WRITE), usage_error())
-
-
-class BeforeTheEpoch(Case):
-
-    def test_utc_before_1970(self):
-        every = "%A %d %B %Y %H:%M:%S %w"
-        self.check([
-            (["-uf", every], {"at": at}, line(text)) for at, text in [
-                ("1969-12-31 23:59:59", "Wednesday 31 December 1969 23:59:59 3"),
-                ("1969-12-31 00:00:00", "Wednesday 31 December 1969 00:00:00 3"),
-                ("1968-02-29 06:00:00", "Thursday 29 February 1968 06:00:00 4"),
-                ("1968-03-01 00:00:00", "Friday 01 March 1968 00:00:00 5"),
-                ("1900-02-28 23:59:59", "Wednesday 28 February 1900 23:59:59 3"),
-                ("1900-03-01 00:00:00", "Thursday 01 March 1900 00:00:00 4"),
-            ]])
 
 
 @unittest.skipIf(WINE, "Windows gives its own zone names")
