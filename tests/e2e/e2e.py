@@ -30,7 +30,6 @@ import argparse
 import calendar
 import datetime
 import functools
-import glob
 import os
 import resource
 import shutil
@@ -40,6 +39,8 @@ import tempfile
 import time
 import unittest
 import zoneinfo
+
+from faketime import faketime_library
 
 parser = argparse.ArgumentParser()
 parser.add_argument("tolvex")
@@ -68,29 +69,6 @@ WINE32 = OPTIONS.wine32
 WINE = OPTIONS.wine or WINE32
 WINE_LOADER = ("/usr/lib/wine/wine" if WINE32 else
                shutil.which("wine64") or "/usr/lib/wine/wine64")
-
-
-def elf_architecture(path):
-    """(word size class, machine) from the ELF header of the file at `path`;
-    None for a file that is not ELF."""
-    with open(path, "rb") as f:
-        header = f.read(20)
-    if len(header) < 20 or header[:4] != b"\x7fELF":
-        return None
-    byte_order = "little" if header[5] == 1 else "big"
-    return header[4], int.from_bytes(header[18:20], byte_order)
-
-
-def faketime_library(program):
-    """The libfaketime that the loader can preload into `program`, an ELF
-    executable: a multiarch machine may have several (libfaketime:i386 beside
-    the 64-bit one), and the loader ignores one of another architecture, with
-    a message. None when there is none for it."""
-    wanted = elf_architecture(program)
-    libraries = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1") +
-                       glob.glob("/usr/lib/faketime/libfaketime.so.1"))
-    return next((library for library in libraries
-                 if elf_architecture(library) == wanted), None)
 
 
 # On Wine the library goes into the wine64 loader, which runs the program.
@@ -755,6 +733,20 @@ def expected_line(format_string, t):
     return out
 
 
+def run_on_host_clock(args, tz, clock):
+    """Runs tolvex on the host's clock; returns (status, stdout, stderr,
+    instants): every second from the one before the run to the one after
+    it, shown in `clock`. They are counted in UTC, so that a change to or
+    from daylight time during the run is shown right."""
+    now = functools.partial(datetime.datetime.now, datetime.timezone.utc)
+    before = now().replace(microsecond=0)
+    status, out, err = run(args, tz=tz, freeze=False)
+    after = now()
+    instants = [(before + datetime.timedelta(seconds=n)).astimezone(clock)
+                for n in range(int((after - before).total_seconds()) + 1)]
+    return status, out, err, instants
+
+
 class HostClock(unittest.TestCase):
     """The real clock reaches the program: the line against the host clock
     read just before and after the run."""
@@ -765,21 +757,10 @@ class HostClock(unittest.TestCase):
                 ([], "America/New_York", zoneinfo.ZoneInfo("America/New_York")),
                 (["-u"], "Asia/Tokyo", datetime.timezone.utc)]:
             with self.subTest(args=args, tz=tz):
-                now = functools.partial(datetime.datetime.now,
-                                        datetime.timezone.utc)
-                before = now().replace(microsecond=0)
-                status, out, err = run(args, tz=tz, freeze=False)
-                after = now()
-                # Every second from the one before the run to the one after,
-                # counted in UTC and then shown in the zone, so that a change
-                # to or from daylight time during the run is shown right.
-                seconds = int((after - before).total_seconds())
+                status, out, err, instants = run_on_host_clock(args, tz, clock)
                 candidates = {
-                    text_mode(expected_line(
-                        default,
-                        (before + datetime.timedelta(seconds=n))
-                        .astimezone(clock)).encode() + b"\n")
-                    for n in range(seconds + 1)}
+                    text_mode(expected_line(default, t).encode() + b"\n")
+                    for t in instants}
                 self.assertEqual((status, err), (0, b""))
                 self.assertIn(out, candidates)
 
@@ -806,19 +787,15 @@ class Win32Exe(unittest.TestCase):
         """Runs tolvex with `args` (ending in EVERY) in zone `tz`; `clock`
         is that zone for Python and `zone_name(t)` the %Z text at the local
         time t. Returns the local time the run began."""
-        before = datetime.datetime.now(datetime.timezone.utc).replace(
-            microsecond=0)
-        status, out, err = run(args, tz=tz, freeze=False)
-        after = datetime.datetime.now(datetime.timezone.utc)
+        status, out, err, instants = run_on_host_clock(args, tz, clock)
         candidates = set()
-        for n in range(int((after - before).total_seconds()) + 1):
-            t = (before + datetime.timedelta(seconds=n)).astimezone(clock)
+        for t in instants:
             text = expected_line(self.EVERY.replace("%Z", "\x01"), t)
             candidates.add(text_mode(
                 text.replace("\x01", zone_name(t)).encode() + b"\n"))
         self.assertEqual((status, err), (0, b""))
         self.assertIn(out, candidates)
-        return before.astimezone(clock)
+        return instants[0]
 
     def test_every_directive_in_both_halves_of_the_day(self):
         # A zone with daylight-saving time gives Windows' names for it.

@@ -10,20 +10,17 @@ e2e.py) gives the same bytes, status and error at some second from the
 clock read before the run to the clock read after it.
 """
 
-import glob
 import os
 import resource
 import subprocess
 import sys
-import sysconfig
 import time
 import unittest
 
+from faketime import faketime_library
+
 STATIC, DYNAMIC = (os.path.abspath(p) for p in sys.argv[1:3])
-# The host's own libfaketime: other architectures' may be installed too.
-FAKETIME = (glob.glob("/usr/lib/%s/faketime/libfaketime.so.1" %
-                      sysconfig.get_config_var("MULTIARCH")) +
-            glob.glob("/usr/lib/faketime/libfaketime.so.1") + [None])[0]
+FAKETIME = faketime_library(DYNAMIC)
 
 EVERY_DIRECTIVE = ("%a %A %b %B %C %d %e %H %I %m %M %n %p %P %S %t %w %y %Y "
                    "%Z %% 100%")
