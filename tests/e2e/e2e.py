@@ -260,6 +260,20 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
         return (status, out.read(), err.read())
 
 
+def compile_zones(source):
+    """Compiles zone source text (bytes) with zic into a new folder in the
+    work folder, and returns the folder. zic's warnings (abbreviations that
+    are not POSIX's, say) are dropped."""
+    folder = tempfile.mkdtemp(dir=WORKDIR)
+    path = os.path.join(folder, "zones")
+    with open(path, "wb") as f:
+        f.write(source)
+    zic = shutil.which("zic", path=os.defpath + ":/usr/sbin:/sbin")
+    subprocess.run([zic, "-d", folder, path], check=True,
+                   stderr=subprocess.DEVNULL)
+    return folder
+
+
 def native(test):
     """For tests that need to choose argv[0] or preload a library."""
     return unittest.skipIf(WINE or MEMCHECK,
@@ -610,26 +624,18 @@ class ZoneYearExact(Case):
     def test_zone_file_fourteen_hours_east(self):
         # Daylight time from 1 January to 1 June from 2031 on: none in
         # local 2030, whose 31 December at noon UTC is already 2031.
-        folder = tempfile.mkdtemp(dir=WORKDIR)
-        try:
-            source = os.path.join(folder, "zone.txt")
-            with open(source, "w") as out:
-                out.write("Rule TR 2031 max - Jan 1 0:00 1:00 D\n"
-                          "Rule TR 2031 max - Jun 1 0:00 0 S\n"
-                          "Zone Test/Plus14 14:00 TR X%sT\n")
-            zic = shutil.which("zic", path=os.defpath + ":/usr/sbin:/sbin")
-            subprocess.run([zic, "-d", folder, source], check=True)
-            tz = ":" + os.path.join(folder, "Test", "Plus14")
-            self.check([
-                (["-f", "%Z"], {"tz": tz, "at": "2030-06-15 12:00:00"},
-                 line("TZ Unknown")),
-                (["-f", "%Z"], {"tz": tz, "at": "2031-06-15 12:00:00"},
-                 line("XST")),
-                (["-f", "%Z"], {"tz": tz, "at": "2031-03-15 12:00:00"},
-                 line("XDT")),
-            ])
-        finally:
-            shutil.rmtree(folder)
+        folder = compile_zones(b"Rule TR 2031 max - Jan 1 0:00 1:00 D\n"
+                               b"Rule TR 2031 max - Jun 1 0:00 0 S\n"
+                               b"Zone Test/Plus14 14:00 TR X%sT\n")
+        tz = ":" + os.path.join(folder, "Test", "Plus14")
+        self.check([
+            (["-f", "%Z"], {"tz": tz, "at": "2030-06-15 12:00:00"},
+             line("TZ Unknown")),
+            (["-f", "%Z"], {"tz": tz, "at": "2031-06-15 12:00:00"},
+             line("XST")),
+            (["-f", "%Z"], {"tz": tz, "at": "2031-03-15 12:00:00"},
+             line("XDT")),
+        ])
 
 
 class Output(Case):
@@ -680,18 +686,12 @@ class ZoneAbbreviations(Case):
 
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(dir=WORKDIR)
-        source = os.path.join(cls.folder, "zones")
-        with open(source, "wb") as f:
-            f.write(cls.RULES)
-            for name, abbreviations, _, _ in cls.ZONES:
-                if isinstance(abbreviations, str):
-                    abbreviations = abbreviations.encode()
-                f.write(b"Zone %s 3:00 T %s\n" % (name.encode(), abbreviations))
-        zic = shutil.which("zic", path=os.defpath + ":/usr/sbin:/sbin")
-        # zic warns that these abbreviations are not POSIX's.
-        subprocess.run([zic, "-d", cls.folder, source], check=True,
-                       stderr=subprocess.DEVNULL)
+        source = cls.RULES
+        for name, abbreviations, _, _ in cls.ZONES:
+            if isinstance(abbreviations, str):
+                abbreviations = abbreviations.encode()
+            source += b"Zone %s 3:00 T %s\n" % (name.encode(), abbreviations)
+        cls.folder = compile_zones(source)
 
     def test_non_ascii_and_empty_abbreviations(self):
         self.check([
