@@ -3,7 +3,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/calendar.h"
 #include "platform/platform.h"
+#include "platform/unicode.h"
 
 namespace {
 
@@ -24,23 +26,6 @@ std::timespec clock_now() {
   if (clock_gettime(CLOCK_REALTIME, &now) != 0)
     return std::timespec{};
   return now;
-}
-
-// The proleptic Gregorian date `days` after 1970-01-01.
-void civil_from_days(long long days, long long* year, unsigned* month,
-                     unsigned* day) {
-  days += 719468;
-  const long long era = (days >= 0 ? days : days - 146096) / 146097;
-  const unsigned day_of_era = static_cast<unsigned>(days - era * 146097);
-  const unsigned year_of_era = (day_of_era - day_of_era / 1460 +
-                                day_of_era / 36524 - day_of_era / 146096) /
-                               365;
-  const unsigned day_of_year =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const unsigned shifted_month = (5 * day_of_year + 2) / 153;
-  *day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
-  *month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
-  *year = static_cast<long long>(year_of_era) + era * 400 + (*month <= 2);
 }
 
 // The last reading of the local clock. %Z describes the zone at the instant
@@ -110,40 +95,5 @@ int WideCharToMultiByte(UINT code_page, DWORD /*flags*/, const WCHAR* wide,
   if (code_page != CP_ACP || wide == nullptr || wide_length != -1 ||
       out_size < 0 || (out_size > 0 && out == nullptr))
     return 0;
-  long long written = 0;
-  auto put = [&](unsigned char byte) {
-    if (out_size > 0 && written < out_size)
-      out[written] = static_cast<char>(byte);
-    ++written;
-  };
-  for (int i = 0;; ++i) {
-    char32_t code = wide[i];
-    if (code >= 0xD800 && code <= 0xDBFF && wide[i + 1] >= 0xDC00 &&
-        wide[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
-      ++i;
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;
-    }
-    if (code < 0x80) {
-      put(static_cast<unsigned char>(code));
-    } else if (code < 0x800) {
-      put(0xC0 | (code >> 6));
-      put(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      put(0xE0 | (code >> 12));
-      put(0x80 | ((code >> 6) & 0x3F));
-      put(0x80 | (code & 0x3F));
-    } else {
-      put(0xF0 | (code >> 18));
-      put(0x80 | ((code >> 12) & 0x3F));
-      put(0x80 | ((code >> 6) & 0x3F));
-      put(0x80 | (code & 0x3F));
-    }
-    if (code == 0)
-      break;
-  }
-  if (out_size > 0 && written > out_size)
-    return 0;
-  return written > 0x7FFFFFFF ? 0 : static_cast<int>(written);
+  return utf16_to_utf8(wide, out, out_size);
 }

@@ -2,9 +2,11 @@
 // time-zone settings and text conversion goes through the names declared here.
 //
 // On Windows this is <windows.h> itself. Everywhere else it is a small layer
-// of our own on the C library (platform-posix.cc, zone_year-posix.cc) that
-// offers the same names, record layouts and meaning, for the subset of the
-// API that tolvex uses:
+// of our own on the C library that offers the same names, record layouts and
+// meaning, for the subset of the API that tolvex uses: the calls in
+// platform-posix.cc, the zone's year in zone_year-posix.cc, the zone's own
+// data in zone_data-posix.cc, beside the calendar (calendar.h) and UTF-8 and
+// UTF-16 (unicode.h) that they share.
 //
 //   GetLocalTime(&st)   the current local calendar time (the C library's zone:
 //                       TZ, else the system zone)
@@ -49,8 +51,9 @@ struct SYSTEMTIME {
   WORD wMilliseconds;
 };
 
-// StandardDate and DaylightDate (the yearly transition rules) are left zero
-// by this layer; nothing in tolvex reads them.
+// This layer fills the names, Bias and DaylightBias, as Windows does (tolvex
+// itself reads only the names); StandardDate, StandardBias and DaylightDate
+// (the yearly transition rules) stay zero.
 struct TIME_ZONE_INFORMATION {
   LONG Bias;  // minutes, UTC = local time + Bias
   WCHAR StandardName[32];

@@ -1,0 +1,273 @@
+// See zone_data-posix.h.
+
+#include "platform/zone_data-posix.h"
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#ifdef __GLIBC__
+#include <sys/auxv.h>
+#endif
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// The numbers of a zone file are big-endian, whatever the host's order.
+std::uint32_t read_u32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+         (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+}
+
+// A transition time, two's complement in 4 or 8 bytes.
+long long read_time(const unsigned char* p, std::size_t bytes) {
+  if (bytes == 4) {
+    const long long value = read_u32(p);
+    return value >= 0x80000000LL ? value - 0x100000000LL : value;
+  }
+  const std::uint64_t value =
+      (std::uint64_t{read_u32(p)} << 32) | std::uint64_t{read_u32(p + 4)};
+  return static_cast<long long>(value);
+}
+
+bool has_magic(const unsigned char* p) {
+  return p[0] == 'T' && p[1] == 'Z' && p[2] == 'i' && p[3] == 'f';
+}
+
+constexpr std::uint64_t kHeaderSize = 44;
+
+// A header's six counts, each at most 2^32 - 1: in 64 bits, no product or
+// sum of them below can wrap.
+struct Counts {
+  std::uint64_t isut, isstd, leap, time, type, chars;
+};
+
+Counts counts_at(const unsigned char* header) {
+  return {read_u32(header + 20), read_u32(header + 24), read_u32(header + 28),
+          read_u32(header + 32), read_u32(header + 36), read_u32(header + 40)};
+}
+
+// The size of the data block that follows a header.
+std::uint64_t block_size(const Counts& counts, std::uint64_t time_bytes) {
+  return counts.time * (time_bytes + 1) + counts.type * 6 + counts.chars +
+         counts.leap * (time_bytes + 4) + counts.isstd + counts.isut;
+}
+
+// Whether the closing rule, "\n" rule "\n" filling [begin, size), has no
+// daylight part.
+bool closing_rule_proves(const unsigned char* data, std::size_t begin,
+                         std::size_t size) {
+  if (size - begin < 2 || data[begin] != '\n' || data[size - 1] != '\n')
+    return false;
+  for (std::size_t i = begin + 1; i < size - 1; ++i)
+    if (data[i] == '\0' || data[i] == '\n')
+      return false;
+  const char* rule = reinterpret_cast<const char*>(data + begin + 1);
+  return !rule_has_daylight_part(std::string_view(rule, size - 2 - begin));
+}
+
+enum class FileRead { kRead, kMissing, kUnusable };
+
+// Reads the whole of a file into `buffer`: kMissing when it cannot be
+// opened (the C library could not open it either), kUnusable when it
+// cannot be read or does not fit. The three calls go through syscall(): the
+// dynamic linker binds one function then, not three.
+FileRead read_file(const char* path, unsigned char* buffer,
+                   std::size_t capacity, std::size_t* size) {
+  const long fd = syscall(SYS_openat, AT_FDCWD, path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return FileRead::kMissing;
+  std::size_t got = 0;
+  bool ok = true;
+  for (;;) {
+    if (got == capacity) {
+      unsigned char extra;
+      ok = syscall(SYS_read, fd, &extra, 1) == 0;
+      break;
+    }
+    const long n = syscall(SYS_read, fd, buffer + got, capacity - got);
+    if (n < 0)
+      ok = false;
+    if (n <= 0)
+      break;
+    got += static_cast<std::size_t>(n);
+  }
+  syscall(SYS_close, fd);
+  *size = got;
+  return ok ? FileRead::kRead : FileRead::kUnusable;
+}
+
+std::size_t length_of(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0')
+    ++length;
+  return length;
+}
+
+bool starts_with(const char* text, const char* prefix) {
+  for (; *prefix != '\0'; ++text, ++prefix)
+    if (*text != *prefix)
+      return false;
+  return true;
+}
+
+bool contains(const char* text, const char* part) {
+  for (; *text != '\0'; ++text)
+    if (starts_with(text, part))
+      return true;
+  return false;
+}
+
+// Appends `text` to the path in `out` at `*length`; false when it does not
+// fit with its terminator.
+bool append(const char* text, char* out, std::size_t capacity,
+            std::size_t* length) {
+  for (; *text != '\0'; ++text) {
+    if (*length + 1 >= capacity)
+      return false;
+    out[(*length)++] = *text;
+  }
+  out[*length] = '\0';
+  return true;
+}
+
+}  // namespace
+
+bool rule_has_daylight_part(std::string_view rule) {
+  std::size_t i = 0;
+  const auto at = [&](auto test) { return i < rule.size() && test(rule[i]); };
+  const auto is_letter = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  };
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (at([](char c) { return c == '<'; })) {
+    while (at([](char c) { return c != '>'; }))
+      ++i;
+    if (i == rule.size())
+      return false;
+    ++i;
+  } else {
+    while (at(is_letter))
+      ++i;
+  }
+  if (i == 0)
+    return false;
+  if (at([](char c) { return c == '+' || c == '-'; }))
+    ++i;
+  if (!at(is_digit))
+    return false;
+  while (at([&](char c) { return is_digit(c) || c == ':'; }))
+    ++i;
+  return i != rule.size();
+}
+
+// The type in force at `from` (before the first transition the C library
+// takes the first standard type), the types of the transitions up to `to`,
+// and past the last transition the closing rule, or without one the last
+// type.
+bool zone_file_proves_no_daylight_time(const unsigned char* data,
+                                       std::size_t size, long long from,
+                                       long long to) {
+  const std::uint64_t file_size = size;
+  if (file_size < kHeaderSize || !has_magic(data))
+    return false;
+  // Version 2 and later repeat the data with 8-byte times after the first
+  // block; those are the ones read.
+  std::uint64_t header = 0;
+  std::uint64_t time_bytes = 4;
+  if (data[4] != '\0') {
+    header = kHeaderSize + block_size(counts_at(data), 4);
+    time_bytes = 8;
+    if (header > file_size || file_size - header < kHeaderSize ||
+        !has_magic(data + header))
+      return false;
+  }
+  const Counts counts = counts_at(data + header);
+  const std::uint64_t end =
+      header + kHeaderSize + block_size(counts, time_bytes);
+  if (counts.type == 0 || end > file_size)
+    return false;
+  // Everything below lies inside the file, so every offset fits a size_t.
+  const std::size_t times = static_cast<std::size_t>(counts.time);
+  const std::size_t types = static_cast<std::size_t>(counts.type);
+  const std::size_t bytes = static_cast<std::size_t>(time_bytes);
+  const unsigned char* transitions =
+      data + static_cast<std::size_t>(header + kHeaderSize);
+  const unsigned char* type_of = transitions + times * bytes;
+  const unsigned char* type_table = type_of + times;
+  const auto transition = [&](std::size_t i) {
+    return read_time(transitions + i * bytes, bytes);
+  };
+  const auto daylight_type = [&](std::size_t type) {
+    return type >= types || type_table[type * 6 + 4] != 0;
+  };
+  bool has_standard_type = false;
+  for (std::size_t type = 0; type < types; ++type)
+    has_standard_type = has_standard_type || !daylight_type(type);
+  if (times == 0)
+    return has_standard_type;
+  // The first transition after `from`.
+  std::size_t low = 0;
+  std::size_t high = times;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (transition(middle) <= from)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low > 0 ? daylight_type(type_of[low - 1]) : !has_standard_type)
+    return false;
+  for (std::size_t i = low; i < times && transition(i) <= to; ++i)
+    if (daylight_type(type_of[i]))
+      return false;
+  if (transition(times - 1) > to || bytes == 4)
+    return true;
+  return closing_rule_proves(data, static_cast<std::size_t>(end), size);
+}
+
+bool zone_proves_no_daylight_time(long long from, long long to) {
+#ifdef __GLIBC__
+  const char* tz = std::getenv("TZ");
+  if (tz != nullptr && *tz == '\0')
+    tz = "Universal";
+  if (tz != nullptr && *tz == ':')
+    ++tz;
+  const char* name = tz == nullptr ? kSystemZoneFile : tz;
+  char path[4096];
+  std::size_t length = 0;
+  path[0] = '\0';
+  if (contains(name, "../") && getauxval(AT_SECURE) != 0)
+    return false;
+  if (*name != '/') {
+    const char* directory = std::getenv("TZDIR");
+    if (directory == nullptr || *directory == '\0')
+      directory = "/usr/share/zoneinfo";
+    if (!append(directory, path, sizeof path, &length) ||
+        !append("/", path, sizeof path, &length))
+      return false;
+  } else if (tz != nullptr) {
+    if (!starts_with(name, "/usr/share/zoneinfo/") && getauxval(AT_SECURE) != 0)
+      return false;
+  }
+  if (*name == '\0' || !append(name, path, sizeof path, &length))
+    return false;
+  unsigned char data[kZoneFileCapacity];
+  std::size_t size = 0;
+  switch (read_file(path, data, sizeof data, &size)) {
+    case FileRead::kRead:
+      return zone_file_proves_no_daylight_time(data, size, from, to);
+    case FileRead::kUnusable: return false;
+    case FileRead::kMissing: break;
+  }
+  // No file: the C library reads TZ as a rule (an unset TZ without the
+  // system zone's file is UTC).
+  return tz == nullptr ||
+         !rule_has_daylight_part(std::string_view(tz, length_of(tz)));
+#else
+  (void)from;
+  (void)to;
+  return false;
+#endif
+}

@@ -1,0 +1,55 @@
+// The zone's own data, read as the C library reads them: its zone file
+// (TZif) or its TZ rule text. Used for one question only: can a span of time
+// be proved free of daylight-saving time without converting instants in it?
+//
+// "Proves" means the data leave no doubt: every type in force at some
+// instant of the span is a standard-time type, and past the file's last
+// transition its closing rule (or, in a file without one, its last type)
+// has no daylight part. Anything else leaves the question open: a daylight
+// type in the span, a rule with a daylight part, and any file that is not
+// exactly as the format says (cut short, counts that claim more than the
+// file holds, a second header that is missing or lies, a closing rule
+// without its newlines, a file larger than the reader's buffer). Open is
+// never wrong, only slower: the caller then searches the year instant by
+// instant with the C library.
+//
+// The data are read with system calls and plain loops, not with the C
+// library's file and string functions: the proof runs in the time the
+// program has to start, and binding those functions at their first call
+// costs more than the whole proof. Every number is read byte by byte, so the
+// host's byte order and word size do not matter, and every size is worked
+// out in 64 bits from 32-bit counts, so no sum can wrap.
+#ifndef TOLVEX_PLATFORM_ZONE_DATA_POSIX_H_
+#define TOLVEX_PLATFORM_ZONE_DATA_POSIX_H_
+
+#include <cstddef>
+#include <string_view>
+
+// The zone of an unset TZ.
+inline constexpr const char kSystemZoneFile[] = "/etc/localtime";
+
+// The most a zone file may hold for the proof: every file of the zone
+// database is under 20 KiB.
+inline constexpr std::size_t kZoneFileCapacity = 1 << 16;
+
+// Whether the zone file `data` proves [from, to] (seconds since the epoch,
+// both included) free of daylight-saving time.
+bool zone_file_proves_no_daylight_time(const unsigned char* data,
+                                       std::size_t size, long long from,
+                                       long long to);
+
+// Whether a TZ rule text has a daylight part: a standard name and offset
+// followed by anything. A text that is not a rule at all (the C library reads
+// one as UTC) has none.
+bool rule_has_daylight_part(std::string_view rule);
+
+// Whether the current zone's data prove [from, to] free of daylight-saving
+// time. The zone is found as glibc finds it: TZ unset is kSystemZoneFile; an
+// empty TZ is the file "Universal"; a leading ':' is dropped; a name that
+// does not start with '/' lies under TZDIR, else /usr/share/zoneinfo; a TZ
+// that names no file that can be opened is a rule. A set-user-ID program
+// reads only files under the zone folder that way: any other path is left
+// open rather than asked about. Off glibc, always open.
+bool zone_proves_no_daylight_time(long long from, long long to);
+
+#endif  // TOLVEX_PLATFORM_ZONE_DATA_POSIX_H_
