@@ -1,5 +1,8 @@
-// The C-library layer's text conversion. Its clock and zone answers are
-// covered end to end, under a frozen clock.
+// The C-library layer's calls: WideCharToMultiByte, and what
+// GetTimeZoneInformation fills in for a zone of one state. The year's
+// judgement is tested against references in zone_year_test.cc, the zone's
+// own data in zone_data_test.cc, and the clock end to end, under a frozen
+// clock.
 #include <gtest/gtest.h>
 
 #include <string>

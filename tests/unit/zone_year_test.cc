@@ -186,8 +186,10 @@ std::map<std::string, std::set<int>> zdump_daylight_years(
 bool judged_right(std::time_t instant, bool use_zone_data, bool has_daylight,
                   std::string* failure) {
   std::tm now{};
-  if (localtime_r(&instant, &now) == nullptr)
-    return true;
+  if (localtime_r(&instant, &now) == nullptr) {
+    *failure = std::to_string(instant) + ": the C library cannot convert it";
+    return false;
+  }
   TIME_ZONE_INFORMATION info;
   const DWORD state = zone_information_at(now, use_zone_data, &info);
   const DWORD expected = !has_daylight      ? TIME_ZONE_ID_UNKNOWN

@@ -1,0 +1,246 @@
+// The reader of a zone's own data: what it proves from real zone files of
+// the system's database, and that no file, however made, makes it read
+// outside what it was given or prove what the file does not say.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/calendar.h"
+#include "platform/zone_data-posix.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+Bytes read_zone(const std::string& name) {
+  std::ifstream in("/usr/share/zoneinfo/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in),
+               std::istreambuf_iterator<char>());
+}
+
+// The local year `year`, with two days to spare on either side.
+struct Span {
+  long long from, to;
+};
+Span year_span(long long year) {
+  return {days_from_civil(year, 1, 1) * 86400 - 2 * 86400,
+          days_from_civil(year + 1, 1, 1) * 86400 + 2 * 86400};
+}
+
+bool proves(const Bytes& data, long long year) {
+  const Span span = year_span(year);
+  // A copy of exactly the file's size, so that the sanitizers see any read
+  // past its end.
+  std::unique_ptr<unsigned char[]> copy(new unsigned char[data.size() + 1]);
+  std::copy(data.begin(), data.end(), copy.get());
+  return zone_file_proves_no_daylight_time(copy.get(), data.size(), span.from,
+                                           span.to);
+}
+
+void put_u32(Bytes* data, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    (*data)[at + i] = static_cast<unsigned char>(value >> (24 - 8 * i));
+}
+
+std::uint32_t get_u32(const Bytes& data, std::size_t at) {
+  return std::uint32_t{data[at]} << 24 | std::uint32_t{data[at + 1]} << 16 |
+         std::uint32_t{data[at + 2]} << 8 | data[at + 3];
+}
+
+// The first header and data block of a file alone, marked version 1 (such a
+// file ends with its last transition's type; anything after it is ignored).
+Bytes version_1_part(const Bytes& file) {
+  const std::uint64_t block =
+      get_u32(file, 32) * 5ull + get_u32(file, 36) * 6ull + get_u32(file, 40) +
+      get_u32(file, 28) * 8ull + get_u32(file, 24) + get_u32(file, 20);
+  Bytes part(file.begin(), file.begin() + 44 + block);
+  part[4] = '\0';
+  return part;
+}
+
+TEST(ZoneData, ProvesYearsWithoutDaylightTimeFromRealZoneFiles) {
+  // The answers are those of past years, which the database keeps as they
+  // are. Read on a host of either byte order.
+  const struct {
+    const char* zone;
+    long long year;
+    bool no_daylight_time;
+  } cases[] = {
+      {"Etc/UTC", 2025, true},
+      {"Asia/Tokyo", 2025, true},
+      {"Asia/Tokyo", 1950, false},  // the post-war daylight time
+      {"Asia/Kolkata", 2025, true},
+      {"Europe/Moscow", 2025, true},
+      {"Europe/Moscow", 2010, false},
+      {"Europe/Minsk", 2015, true},
+      {"America/New_York", 2025, false},
+      {"America/Sao_Paulo", 2020, true},
+      {"America/Sao_Paulo", 2018, false},
+      {"Australia/Sydney", 2025, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.year));
+    const Bytes data = read_zone(c.zone);
+    ASSERT_GT(data.size(), 44u);
+    EXPECT_EQ(proves(data, c.year), c.no_daylight_time);
+  }
+  // Far past the last transition, by the closing rule: Tokyo's has no
+  // daylight part, New York's has one.
+  EXPECT_TRUE(proves(read_zone("Asia/Tokyo"), 2100));
+  EXPECT_FALSE(proves(read_zone("America/New_York"), 2100));
+}
+
+TEST(ZoneData, HostileFilesProveNothing) {
+  const Bytes tokyo = read_zone("Asia/Tokyo");
+  ASSERT_TRUE(proves(tokyo, 2025));
+  std::vector<std::pair<std::string, Bytes>> files;
+
+  // Every file cut short of its end.
+  for (std::size_t size = 0; size < tokyo.size(); ++size)
+    files.push_back({"cut at " + std::to_string(size),
+                     Bytes(tokyo.begin(), tokyo.begin() + size)});
+  // Counts whose sizes wrap around 32 bits: 0x33333334 transitions take
+  // 5 * 0x33333334 = 2^32 + 4 bytes; 0x2AAAAAAB types take 2^32 + 2.
+  for (const auto& [field, count] :
+       std::vector<std::pair<std::size_t, std::uint32_t>>{{32, 0x33333334},
+                                                          {36, 0x2AAAAAAB},
+                                                          {40, 0xFFFFFFFF},
+                                                          {28, 0x20000000},
+                                                          {20, 0xFFFFFFFF}}) {
+    Bytes first = tokyo;  // in the first header: the second is misplaced
+    put_u32(&first, field, count);
+    files.push_back({"first header, field " + std::to_string(field), first});
+    Bytes v1 = version_1_part(tokyo);
+    put_u32(&v1, field, count);
+    files.push_back({"version 1, field " + std::to_string(field), v1});
+    Bytes second = tokyo;
+    put_u32(&second, version_1_part(tokyo).size() + field, count);
+    files.push_back({"second header, field " + std::to_string(field), second});
+  }
+  // The crafted 109-byte file: a header whose transitions wrap a 32-bit
+  // size to 4 bytes, and 65 bytes of anything.
+  Bytes crafted(109, 0x41);
+  std::copy_n("TZif2", 5, crafted.begin());
+  std::fill(crafted.begin() + 5, crafted.begin() + 44, 0);
+  put_u32(&crafted, 32, 0x33333334);
+  put_u32(&crafted, 36, 1);
+  files.push_back({"crafted", crafted});
+  // A second header that is not one.
+  Bytes no_second = tokyo;
+  no_second[version_1_part(tokyo).size()] = 'X';
+  files.push_back({"second header without its magic", no_second});
+  // No types at all.
+  Bytes no_types = version_1_part(tokyo);
+  put_u32(&no_types, 36, 0);
+  files.push_back({"no types", no_types});
+  // The closing rule without its newlines, or with one inside.
+  Bytes open_rule = tokyo;
+  open_rule.pop_back();
+  files.push_back({"rule without its last newline", open_rule});
+  Bytes broken_rule = tokyo;
+  broken_rule[tokyo.size() - 2] = '\n';
+  files.push_back({"rule with a newline inside", broken_rule});
+
+  for (const auto& [what, data] : files) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(proves(data, 2025));
+  }
+}
+
+TEST(ZoneData, RuleTexts) {
+  const struct {
+    const char* rule;
+    bool daylight_part;
+  } cases[] = {
+      {"JST-9", false},
+      {"<+0330>-3:30", false},
+      {"EST5EDT", true},
+      {"EST5EDT,M3.2.0,M11.1.0", true},
+      {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", true},
+      {"AAA+3:00:00", false},
+      {"AAA3:", false},
+      {"AAA3BBB", true},
+      // Not rules: read as UTC, without daylight time.
+      {"", false},
+      {"3", false},
+      {"EST", false},
+      {"<+03", false},
+      {"<+03>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(rule_has_daylight_part(c.rule), c.daylight_part);
+  }
+}
+
+// The zone as the C library finds it, from TZ and TZDIR.
+class FindsTheZone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("tolvex-zone-data-" + std::to_string(getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    unsetenv("TZ");
+    unsetenv("TZDIR");
+    fs::remove_all(folder_);
+  }
+  // Writes a zone file into the folder; returns TZ naming it by its path.
+  std::string write(const std::string& name, const Bytes& data) {
+    const fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size()));
+    std::string tz(1, ':');
+    tz += path.string();
+    return tz;
+  }
+  bool proves_2025(const char* tz) {
+    setenv("TZ", tz, 1);
+    const Span span = year_span(2025);
+    return zone_proves_no_daylight_time(span.from, span.to);
+  }
+  fs::path folder_;
+};
+
+TEST_F(FindsTheZone, ByNamePathRuleAndTzdir) {
+  EXPECT_TRUE(proves_2025("Asia/Tokyo"));
+  EXPECT_TRUE(proves_2025(":Asia/Tokyo"));
+  EXPECT_TRUE(proves_2025("/usr/share/zoneinfo/Asia/Tokyo"));
+  EXPECT_FALSE(proves_2025("America/New_York"));
+  EXPECT_TRUE(proves_2025(""));  // the file "Universal"
+  EXPECT_TRUE(proves_2025("JST-9"));
+  EXPECT_FALSE(proves_2025("EST5EDT"));
+  // A name under TZDIR, which then holds the zones instead.
+  write("Tokyo", read_zone("America/New_York"));
+  setenv("TZDIR", folder_.c_str(), 1);
+  EXPECT_FALSE(proves_2025("Tokyo"));
+  // No such file under TZDIR: the C library reads the name as UTC.
+  EXPECT_TRUE(proves_2025("Asia/Tokyo"));
+}
+
+TEST_F(FindsTheZone, AFileLargerThanTheBufferProvesNothing) {
+  // A version 1 file proves with anything after its data, until the whole
+  // no longer fits the reader's buffer.
+  Bytes data = version_1_part(read_zone("Asia/Tokyo"));
+  const std::size_t data_size = data.size();
+  data.resize(kZoneFileCapacity, 0);
+  EXPECT_TRUE(proves_2025(write("fits", data).c_str()));
+  data.resize(kZoneFileCapacity + 1, 0);
+  EXPECT_FALSE(proves_2025(write("too-large", data).c_str()));
+  data.resize(data_size);
+  EXPECT_TRUE(proves_2025(write("plain", data).c_str()));
+}
+
+}  // namespace
