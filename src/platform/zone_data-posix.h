@@ -11,7 +11,9 @@
 // file holds, a second header that is missing or lies, a closing rule
 // without its newlines, a file larger than the reader's buffer). Open is
 // never wrong, only slower: the caller then searches the year instant by
-// instant with the C library.
+// instant with the C library. Transition times are taken to ascend, as the
+// format says and as the C library takes them; a file whose times do not is
+// read without harm, but its answer means nothing.
 //
 // The data are read with system calls and plain loops, not with the C
 // library's file and string functions: the proof runs in the time the
