@@ -1,0 +1,154 @@
+"""The date line: the default format, every directive, local time and UTC,
+the options and their errors, a failed write and a failed allocation."""
+
+import subprocess
+import unittest
+
+from harness import (Case, FAIL_MALLOC, MEMCHECK, TOLVEX, WINE, WINE_LOADER,
+                     WINE_NAME, line, native, run, text_mode, usage_error)
+
+
+class DateLine(Case):
+
+    def test_default_format(self):
+        self.check([
+            ([], {"at": "2004-01-05 09:07:03"},
+             line("Monday January 05, 2004 09:07:03")),
+            ([], {"at": "2007-09-30 00:05:09"},
+             line("Sunday September 30, 2007 00:05:09")),
+            ([], {"at": "2010-12-31 23:59:59"},
+             line("Friday December 31, 2010 23:59:59")),
+        ])
+
+    def test_local_time_and_utc(self):
+        # 09:07:03 UTC is 18:07:03 in Tokyo and the next day on Kiritimati.
+        self.check([
+            ([], {"tz": "Asia/Tokyo"}, line("Monday January 05, 2004 18:07:03")),
+            (["-u"], {"tz": "Asia/Tokyo"},
+             line("Monday January 05, 2004 09:07:03")),
+            (["-f", "%a %d %H"], {"tz": "Pacific/Kiritimati",
+                                  "at": "2004-01-05 12:00:00"},
+             line("Tue 06 02")),
+            (["-f", "%a %d %H", "-u"], {"tz": "Pacific/Kiritimati",
+                                        "at": "2004-01-05 12:00:00"},
+             line("Mon 05 12")),
+            (["-f", "%I %p %P", "-u"], {"tz": "America/New_York",
+                                        "at": "2004-01-05 00:30:00"},
+             line("12 a.m. AM")),
+        ])
+
+    def test_utc_calendar(self):
+        every = "%A %d %B %Y %H:%M:%S %w"
+        self.check([
+            (["-uf", every], {"at": at}, line(text)) for at, text in [
+                # Before 1970 the count of days is negative.
+                ("1900-02-28 23:59:59", "Wednesday 28 February 1900 23:59:59 3"),
+                ("1900-03-01 00:00:00", "Thursday 01 March 1900 00:00:00 4"),
+                ("1968-02-29 06:00:00", "Thursday 29 February 1968 06:00:00 4"),
+                ("1968-03-01 00:00:00", "Friday 01 March 1968 00:00:00 5"),
+                ("1969-12-31 00:00:00", "Wednesday 31 December 1969 00:00:00 3"),
+                ("1969-12-31 23:59:59", "Wednesday 31 December 1969 23:59:59 3"),
+                ("1970-01-01 00:00:00", "Thursday 01 January 1970 00:00:00 4"),
+                ("2000-02-29 12:00:00", "Tuesday 29 February 2000 12:00:00 2"),
+                ("2023-12-31 23:59:59", "Sunday 31 December 2023 23:59:59 0"),
+                ("2024-02-29 23:59:59", "Thursday 29 February 2024 23:59:59 4"),
+                ("2024-03-01 00:00:00", "Friday 01 March 2024 00:00:00 5"),
+                ("2038-01-19 03:14:08", "Tuesday 19 January 2038 03:14:08 2"),
+                ("2100-03-01 06:30:00", "Monday 01 March 2100 06:30:00 1"),
+            ]])
+
+    def test_formats(self):
+        self.check([
+            (["-f", "%Y"], line("2004")),
+            (["-f%Y"], line("2004")),
+            (["-f%Y", "-f%m"], line("01")),
+            (["-uf%H"], {"tz": "Asia/Tokyo"}, line("09")),
+            (["-f", "%C|%y|%e|%w|%b|%B|%A|%a|%M|%S"],
+             line("20|04|5|1|Jan|January|Monday|Mon|07|03")),
+            (["-f", "x%Yy 100%"], line("x2004y 100")),
+            (["-u", "-f", "%Y-%m-%d/%Z"], line("2004-01-05/GMT")),
+            (["-f", "%Y", "-u"], {"tz": "Asia/Tokyo",
+                                  "at": "2004-12-31 20:00:00"},
+             line("2004")),
+        ])
+
+    def test_formats_without_the_clock(self):
+        self.check([
+            (["-f"], line("")),
+            (["-f", "-u"], line("-u")),
+            (["-f", "%%|%q%E%1"], line("%|qE1")),
+            (["-f", "a%nb%tc"], line("a\nb\tc")),
+            (["-f", "%s%n%x%%d%"], line("s\nx%d")),
+            (["-u", "-f", "%Z"], line("GMT")),
+            # No file-name wildcards are expanded.
+            (["-f", "*"], line("*")),
+            (["-f", "?.txt"], line("?.txt")),
+            (["-f", "two words"], line("two words")),
+        ])
+
+    def test_options_end_at_the_first_word(self):
+        self.check([
+            (["today", "-u"], {"tz": "Asia/Tokyo"},
+             line("Monday January 05, 2004 18:07:03")),
+            (["-", "-x"], line("Monday January 05, 2004 09:07:03")),
+            (["-u", "word", "-x"], line("Monday January 05, 2004 09:07:03")),
+            (["-u", "-u", "-u"], line("Monday January 05, 2004 09:07:03")),
+        ])
+
+    def test_argument_limit(self):
+        self.check([
+            (["-u", "-f", "%%"], line("%")),
+            (["-f", "%%", "-u"], line("%")),
+            (["-u", "-u", "-u", "-u"], usage_error()),
+            (["-f", "%Y", "-u", "x"], usage_error()),
+            # A repeated -f fits only with an attached text.
+            (["-f", "%Y", "-f", "%m"], usage_error()),
+            (["-f%Y", "-f", "%%"], line("%")),
+        ])
+
+    def test_usage_errors(self):
+        self.check([
+            (["-x"], usage_error()),
+            (["-u", "-x"], usage_error()),
+            (["-ux"], usage_error()),
+            (["--"], usage_error()),
+            (["-:"], usage_error()),
+        ])
+
+    @native
+    def test_program_name_as_typed(self):
+        self.check([
+            (["-x"], {"argv0": "/opt/tools/bin/tolvex"},
+             usage_error("/opt/tools/bin/tolvex")),
+            # A % in the program name is text, not a format.
+            (["-x"], {"argv0": "%s%n%x"}, usage_error("%s%n%x")),
+        ])
+
+    def test_failed_write(self):
+        with open("/dev/full", "wb") as full:
+            self.assertEqual(run([], stdout=full),
+                             (1, b"", text_mode(b"Error: write failed\n")))
+        self.assertEqual(run([], stdout=subprocess.DEVNULL), (0, b"", b""))
+
+    @unittest.skipIf(MEMCHECK, "needs the bare program")
+    def test_closed_output(self):
+        # Not under the frozen clock: its library opens files of its own,
+        # which could take the free descriptor 1.
+        program = [WINE_LOADER, WINE_NAME] if WINE else [TOLVEX]
+        result = run([], command=["sh", "-c", 'exec "$@" >&-', "sh"] + program,
+                     freeze=False)
+        self.assertEqual(result,
+                         (1, b"", text_mode(b"Error: write failed\n")))
+
+    @native
+    def test_allocation_failure(self):
+        if not FAIL_MALLOC:
+            self.skipTest("needs the allocation-failure library")
+        # The library fails every allocation of 4 KiB or more. The usage
+        # message for a long program name needs one; a long format needs
+        # none, since the line goes straight out.
+        self.assertEqual(
+            run(["-x"], argv0="p" * 5000, preload=FAIL_MALLOC),
+            (1, b"", b"Error: malloc failed\n"))
+        self.assertEqual(run(["-f", "x" * 100000], preload=FAIL_MALLOC),
+                         line("x" * 100000))

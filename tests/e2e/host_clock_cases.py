@@ -1,0 +1,25 @@
+"""The real clock reaches the program."""
+
+import datetime
+import unittest
+import zoneinfo
+
+from harness import (expected_line, run_on_host_clock, text_mode)
+
+
+class HostClock(unittest.TestCase):
+    """The real clock reaches the program: the line against the host clock
+    read just before and after the run."""
+
+    def test_local_and_utc_clock(self):
+        default = "%A %B %d, %Y %H:%M:%S"
+        for args, tz, clock in [
+                ([], "America/New_York", zoneinfo.ZoneInfo("America/New_York")),
+                (["-u"], "Asia/Tokyo", datetime.timezone.utc)]:
+            with self.subTest(args=args, tz=tz):
+                status, out, err, instants = run_on_host_clock(args, tz, clock)
+                candidates = {
+                    text_mode(expected_line(default, t).encode() + b"\n")
+                    for t in instants}
+                self.assertEqual((status, err), (0, b""))
+                self.assertIn(out, candidates)

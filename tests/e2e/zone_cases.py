@@ -1,0 +1,181 @@
+"""%Z: zone names in both hemispheres and states, years with and without
+daylight time of every kind, abbreviations of any bytes."""
+
+import os
+import unittest
+
+from harness import (Case, STEP_CLOCK, WINE, compile_zones, line, run,
+                     text_mode, zone)
+
+
+class ZoneName(Case):
+
+    def test_zone_names(self):
+        jan, jul = "2026-01-15 12:00:00", "2026-07-15 12:00:00"
+        eastern = zone("EST", "Eastern Standard Time")
+        eastern_summer = zone("EDT", "Eastern Daylight Time")
+        self.check([
+            # Both hemispheres, in winter and in summer.
+            (["-f", "%Z"], {"tz": "America/New_York", "at": jan},
+             line(eastern)),
+            (["-f", "%Z"], {"tz": "America/New_York", "at": jul},
+             line(eastern_summer)),
+            (["-f", "%Z"], {"tz": "Australia/Sydney", "at": jan},
+             line(zone("AEDT", "AUS Eastern Daylight Time"))),
+            (["-f", "%Z"], {"tz": "Australia/Sydney", "at": jul},
+             line(zone("AEST", "AUS Eastern Standard Time"))),
+            (["-f", "%Z"], {"tz": ":Europe/Berlin", "at": jan},
+             line(zone("CET", "Central Europe Standard Time"))),
+            (["-f", "%Z"], {"tz": ":Europe/Berlin", "at": jul},
+             line(zone("CEST", "Central Europe Daylight Time"))),
+            # No daylight-saving time that year.
+            (["-f", "%Z"], {"tz": "Asia/Tokyo", "at": jan}, line("TZ Unknown")),
+            (["-f", "%Z"], {"tz": "UTC", "at": jul}, line("TZ Unknown")),
+            # Dropped daylight-saving time in 2019: judged by the year.
+            (["-f", "%Z"], {"tz": "America/Sao_Paulo",
+                            "at": "2004-01-15 12:00:00"},
+             line(zone("-02", "E. South America Daylight Time"))),
+            (["-f", "%Z"], {"tz": "America/Sao_Paulo",
+                            "at": "2004-07-15 12:00:00"},
+             line(zone("-03", "E. South America Standard Time"))),
+            (["-f", "%Z"], {"tz": "America/Sao_Paulo", "at": jan},
+             line("TZ Unknown")),
+            # Negative DST: standard time is +01, daylight time +00 during
+            # Ramadan. (Wine sees no daylight time there.) From September
+            # 2026 on, the zone database has Morocco at +00 all year.
+            (["-f", "%Z"], {"tz": "Africa/Casablanca",
+                            "at": "2025-12-01 12:00:00"},
+             line(zone("+01", "TZ Unknown"))),
+            # POSIX rule strings.
+            (["-f", "%Z"], {"tz": "EST5EDT,M3.2.0,M11.1.0", "at": jan},
+             line(eastern)),
+            (["-f", "%Z"], {"tz": "EST5EDT,M3.2.0,M11.1.0", "at": jul},
+             line(eastern_summer)),
+            (["-f", "%Z"], {"tz": "<+0330>-3:30", "at": jul},
+             line("TZ Unknown")),
+            # Daylight time that begins in December and runs into the next
+            # year still makes the year one with daylight time. (Wine finds
+            # no Windows zone for these years and gives an empty name.)
+            (["-f", "%Z"], {"tz": "Australia/Perth",
+                            "at": "2006-07-15 12:00:00"},
+             line(zone("AWST", ""))),
+            (["-f", "%Z"], {"tz": "America/Argentina/Buenos_Aires",
+                            "at": "2007-07-15 12:00:00"},
+             line(zone("-03", ""))),
+        ])
+
+    @unittest.skipIf(WINE, "Windows asks the system when %Z is expanded")
+    def test_zone_name_belongs_to_the_lines_instant(self):
+        if not STEP_CLOCK:
+            self.skipTest("needs the step-clock library")
+        # The clock moves on a second at every reading: the line is read at
+        # 01:59:59 EST, the last second before daylight time.
+        self.assertEqual(
+            run(["-f", "%H:%M:%S %Z"], tz="America/New_York",
+                at="2026-03-08 06:59:59", step=True),
+            line("01:59:59 EST"))
+
+    def test_utc_is_gmt_in_any_zone(self):
+        for tz in ["America/New_York", "Asia/Tokyo", "Australia/Sydney"]:
+            with self.subTest(tz=tz):
+                self.assertEqual(run(["-u", "-f", "%Z"], tz=tz),
+                                 (0, text_mode(b"GMT\n"), b""))
+
+    def test_every_directive_asks_again(self):
+        self.check([
+            (["-f", "%H %Z|%Z"], {"at": "2026-07-15 12:00:00",
+                                  "tz": "America/New_York"},
+             line("08 %s|%s" % ((zone("EDT", "Eastern Daylight Time"),) * 2))),
+            ([], {"tz": "America/New_York", "at": "2026-07-15 12:00:00"},
+             line("Wednesday July 15, 2026 08:00:00")),
+        ])
+
+
+@unittest.skipIf(WINE, "Windows judges its own zones")
+class ZoneYearExact(Case):
+    """%Z for years whose daylight time the samples of the year miss, and
+    rules and zone files of every kind."""
+
+    def test_every_kind_of_year(self):
+        jan, jul = "2026-01-15 12:00:00", "2026-07-15 12:00:00"
+        self.check([
+            # Daylight time that holds no 1st of a month: 14-28 June, 10-20
+            # April (Julian days), and a week in December.
+            (["-f", "%Z"], {"tz": "AAA3BBB,M6.2.0,M6.4.0", "at": jan},
+             line("AAA")),
+            (["-f", "%Z"], {"tz": "EST5EDT,J100,J110", "at": jan},
+             line("EST")),
+            (["-f", "%Z"], {"tz": "AAA3BBB,M12.2.0,M12.3.0", "at": jul},
+             line("AAA")),
+            # An hour of daylight time on the last Sunday of December.
+            (["-f", "%Z"], {"tz": "AAA-15BBB,M12.5.0/23,M12.5.0/25",
+                            "at": jul}, line("AAA")),
+            # Daylight time with standard time's offset.
+            (["-f", "%Z"], {"tz": "AAA3BBB3,M3.2.0,M11.1.0", "at": jan},
+             line("AAA")),
+            (["-f", "%Z"], {"tz": "AAA3BBB3,M3.2.0,M11.1.0", "at": jul},
+             line("BBB")),
+            # Before 1970: CEST from 2 to 12 April 1945; in Accra, 1942's
+            # daylight time is 1 January from 00:00 to 02:00.
+            (["-f", "%Z"], {"tz": "Europe/Vienna",
+                            "at": "1945-01-15 12:00:00"}, line("CET")),
+            (["-f", "%Z"], {"tz": "Africa/Accra",
+                            "at": "1942-07-15 12:00:00"}, line("+0030")),
+            # Daylight time dropped for good, in a zone that once had it.
+            (["-f", "%Z"], {"tz": "Europe/Minsk", "at": jan},
+             line("TZ Unknown")),
+        ])
+
+    def test_zone_file_fourteen_hours_east(self):
+        # Daylight time from 1 January to 1 June from 2031 on: none in
+        # local 2030, whose 31 December at noon UTC is already 2031.
+        folder = compile_zones(b"Rule TR 2031 max - Jan 1 0:00 1:00 D\n"
+                               b"Rule TR 2031 max - Jun 1 0:00 0 S\n"
+                               b"Zone Test/Plus14 14:00 TR X%sT\n")
+        tz = ":" + os.path.join(folder, "Test", "Plus14")
+        self.check([
+            (["-f", "%Z"], {"tz": tz, "at": "2030-06-15 12:00:00"},
+             line("TZ Unknown")),
+            (["-f", "%Z"], {"tz": tz, "at": "2031-06-15 12:00:00"},
+             line("XST")),
+            (["-f", "%Z"], {"tz": tz, "at": "2031-03-15 12:00:00"},
+             line("XDT")),
+        ])
+
+
+@unittest.skipIf(WINE, "Windows gives its own zone names")
+class ZoneAbbreviations(Case):
+    """%Z for abbreviations of any bytes, from zones that zic compiles here:
+    daylight time from the last Sunday of March to the last Sunday of
+    October."""
+
+    RULES = (b"Rule T 2000 2030 - Mar lastSun 1:00u 1:00 D\n"
+             b"Rule T 2000 2030 - Oct lastSun 1:00u 0 -\n")
+    # Zone, its abbreviations (standard/daylight, or %s for the rules'
+    # letters: none in standard time), and %Z in January and in July.
+    ZONES = [
+        ("Cyrillic", "МСК/МСЛ", "МСК", "МСЛ"),
+        ("Euro", "€ST/€DT", "€ST", "€DT"),
+        # A surrogate pair each, in UTF-16; planes 1 and 2.
+        ("Astral", "𝐄𝐒𝐓/𠮷𝐃𝐓", "𝐄𝐒𝐓", "𠮷𝐃𝐓"),
+        # Bytes that are not UTF-8 each become U+FFFD.
+        ("Invalid", b"A\xffB/\xc3Z\x80", "A\ufffdB", "\ufffdZ\ufffd"),
+        ("Empty", "%s", "", "D"),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        source = cls.RULES
+        for name, abbreviations, _, _ in cls.ZONES:
+            if isinstance(abbreviations, str):
+                abbreviations = abbreviations.encode()
+            source += b"Zone %s 3:00 T %s\n" % (name.encode(), abbreviations)
+        cls.folder = compile_zones(source)
+
+    def test_non_ascii_and_empty_abbreviations(self):
+        self.check([
+            (["-f", "%Z"], {"tz": os.path.join(self.folder, name), "at": at},
+             line(text.encode()))
+            for name, _, january, july in self.ZONES
+            for at, text in [("2005-01-15 12:00:00", january),
+                             ("2005-07-15 12:00:00", july)]])
