@@ -35,10 +35,11 @@ import harness
 # Every class of cases, by name, so that a test is chosen as Class.test.
 from date_line_cases import DateLine  # noqa: F401
 from host_clock_cases import HostClock  # noqa: F401
-from hostile_input_cases import HostileInput  # noqa: F401
+from hostile_input_cases import HostileInput, HostileZoneFiles  # noqa: F401
 from output_cases import Output  # noqa: F401
 from windows_cases import Win32Exe, WindowsShell  # noqa: F401
-from zone_cases import ZoneAbbreviations, ZoneName, ZoneYearExact  # noqa: F401
+from zone_cases import (SystemZone, ZoneAbbreviations, ZoneName,  # noqa: F401
+                        ZoneYearExact)
 
 if __name__ == "__main__":
     harness.main(sys.modules[__name__], Win32Exe)

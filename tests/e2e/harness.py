@@ -170,9 +170,11 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
     returns (status, stdout bytes, stderr bytes). With `step`, the clock
     starts at `at` and each reading of it moves it on by a second (the
     step-clock library's). With `freeze` false the clock is the host's and
-    `at` is ignored. An instant before 1970 needs `tz` a zone name."""
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": tz,
-           "LC_ALL": "C"}
+    `at` is ignored. An instant before 1970 needs `tz` a zone name; `tz`
+    None leaves TZ unset."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C"}
+    if tz is not None:
+        env["TZ"] = tz
     clock = None
     if step:
         clock = STEP_CLOCK

@@ -2,9 +2,10 @@
 program names far longer than any buffer, every byte value, and zone
 files that lie about their sizes."""
 
+import os
 import unittest
 
-from harness import (Case, WINE, line, native, usage_error)
+from harness import Case, WINE, WORKDIR, line, native, run, usage_error
 
 
 class HostileInput(Case):
@@ -43,3 +44,66 @@ class HostileInput(Case):
             (["-x"], {"argv0": "p" * 5000}, usage_error("p" * 4095)),
             (["-x"], {"argv0": "%n" * 2500}, usage_error("%n" * 2047 + "%")),
         ])
+
+
+def version_1_part(tzif):
+    """The first header and data block of a zone file alone, marked
+    version 1: the C library reads such a file to its last type and ignores
+    what follows."""
+    counts = [int.from_bytes(tzif[at:at + 4], "big") for at in range(20, 44, 4)]
+    isut, isstd, leap, times, types, chars = counts
+    size = 44 + times * 5 + types * 6 + chars + leap * 8 + isstd + isut
+    return tzif[:4] + b"\0" + tzif[5:size]
+
+
+@unittest.skipIf(WINE, "Windows reads no zone files")
+class HostileZoneFiles(Case):
+    """Zone files named in TZ, which anyone may set: whatever they hold, the
+    program answers and ends normally. Files made from a zone without
+    daylight time give "TZ Unknown" however the C library reads them."""
+
+    def zone_file(self, name, data):
+        path = os.path.join(WORKDIR, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return ":" + path
+
+    def test_files_that_lie_about_their_sizes(self):
+        with open("/usr/share/zoneinfo/Asia/Tokyo", "rb") as f:
+            tokyo = f.read()
+        first = version_1_part(tokyo)
+        # 0x33333334 transitions take 5 * 0x33333334 = 2^32 + 4 bytes: a
+        # size that wraps around 32 bits to 4.
+        wrap = (0x33333334).to_bytes(4, "big")
+        crafted = (b"TZif2" + bytes(15) + bytes(12) + wrap +
+                   (1).to_bytes(4, "big") + bytes(4)).ljust(109, b"A")
+        files = {
+            "crafted": crafted,
+            "wrapping-version-1": first[:32] + wrap + first[36:],
+            "wrapping-second-header": (tokyo[:len(first) + 32] + wrap +
+                                       tokyo[len(first) + 36:]),
+            "second-header-lies": tokyo[:len(first)] + b"TZif" + bytes(40),
+            "cut-in-the-data": tokyo[:len(first) + 60],
+            "rule-without-newline": tokyo[:-1],
+            "empty": b"",
+        }
+        for name, data in sorted(files.items()):
+            with self.subTest(file=name):
+                self.assertEqual(
+                    run(["-f", "%Y %Z"], tz=self.zone_file(name, data)),
+                    line("2004 TZ Unknown"))
+
+    def test_file_larger_than_the_readers_buffer(self):
+        # 64 KiB and more: the program's own reading of the zone gives up,
+        # and the C library's, which reads it whole, still decides.
+        with open("/usr/share/zoneinfo/America/New_York", "rb") as f:
+            new_york = version_1_part(f.read()).ljust(70000, b"\0")
+        with open("/usr/share/zoneinfo/Asia/Tokyo", "rb") as f:
+            tokyo = version_1_part(f.read()).ljust(70000, b"\0")
+        self.check([
+            (["-f", "%Z"], {"tz": self.zone_file("large-new-york", new_york),
+                            "at": at}, line(name))
+            for at, name in [("2004-01-05 09:07:03", "EST"),
+                             ("2004-07-05 09:07:03", "EDT")]] + [
+            (["-f", "%Z"], {"tz": self.zone_file("large-tokyo", tokyo)},
+             line("TZ Unknown"))])

@@ -2,16 +2,17 @@
 daylight time of every kind, abbreviations of any bytes."""
 
 import os
+import subprocess
 import unittest
 
-from harness import (Case, STEP_CLOCK, WINE, compile_zones, line, run,
-                     text_mode, zone)
+from harness import (Case, MEMCHECK, STEP_CLOCK, TOLVEX, WINE, compile_zones,
+                     line, run, text_mode, zone)
 
 
 class ZoneName(Case):
 
     def test_zone_names(self):
-        jan, jul = "2026-01-15 12:00:00", "2026-07-15 12:00:00"
+        jan, jul = "2025-01-15 12:00:00", "2025-07-15 12:00:00"
         eastern = zone("EST", "Eastern Standard Time")
         eastern_summer = zone("EDT", "Eastern Daylight Time")
         self.check([
@@ -38,7 +39,8 @@ class ZoneName(Case):
             (["-f", "%Z"], {"tz": "America/Sao_Paulo",
                             "at": "2004-07-15 12:00:00"},
              line(zone("-03", "E. South America Standard Time"))),
-            (["-f", "%Z"], {"tz": "America/Sao_Paulo", "at": jan},
+            (["-f", "%Z"], {"tz": "America/Sao_Paulo",
+                            "at": "2020-01-15 12:00:00"},
              line("TZ Unknown")),
             # Negative DST: standard time is +01, daylight time +00 during
             # Ramadan. (Wine sees no daylight time there.) From September
@@ -83,11 +85,11 @@ class ZoneName(Case):
 
     def test_every_directive_asks_again(self):
         self.check([
-            (["-f", "%H %Z|%Z"], {"at": "2026-07-15 12:00:00",
+            (["-f", "%H %Z|%Z"], {"at": "2025-07-15 12:00:00",
                                   "tz": "America/New_York"},
              line("08 %s|%s" % ((zone("EDT", "Eastern Daylight Time"),) * 2))),
-            ([], {"tz": "America/New_York", "at": "2026-07-15 12:00:00"},
-             line("Wednesday July 15, 2026 08:00:00")),
+            ([], {"tz": "America/New_York", "at": "2025-07-15 12:00:00"},
+             line("Tuesday July 15, 2025 08:00:00")),
         ])
 
 
@@ -97,7 +99,7 @@ class ZoneYearExact(Case):
     rules and zone files of every kind."""
 
     def test_every_kind_of_year(self):
-        jan, jul = "2026-01-15 12:00:00", "2026-07-15 12:00:00"
+        jan, jul = "2025-01-15 12:00:00", "2025-07-15 12:00:00"
         self.check([
             # Daylight time that holds no 1st of a month: 14-28 June, 10-20
             # April (Julian days), and a week in December.
@@ -122,7 +124,8 @@ class ZoneYearExact(Case):
             (["-f", "%Z"], {"tz": "Africa/Accra",
                             "at": "1942-07-15 12:00:00"}, line("+0030")),
             # Daylight time dropped for good, in a zone that once had it.
-            (["-f", "%Z"], {"tz": "Europe/Minsk", "at": jan},
+            (["-f", "%Z"], {"tz": "Europe/Minsk",
+                            "at": "2015-01-15 12:00:00"},
              line("TZ Unknown")),
         ])
 
@@ -179,3 +182,37 @@ class ZoneAbbreviations(Case):
             for name, _, january, july in self.ZONES
             for at, text in [("2005-01-15 12:00:00", january),
                              ("2005-07-15 12:00:00", july)]])
+
+
+def can_bind_mount():
+    """Whether this process may mount in a private mount namespace: as
+    root, where the sandbox allows it."""
+    return subprocess.run(["unshare", "-m", "true"], stderr=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL).returncode == 0
+
+
+@unittest.skipIf(WINE or MEMCHECK, "needs the bare program")
+class SystemZone(Case):
+    """TZ unset, as most machines run the program: the zone is the system's,
+    /etc/localtime. Each run happens in a private mount namespace in which
+    that file is another zone, so the machine's own zone does not change."""
+
+    def test_system_zone_with_and_without_daylight_time(self):
+        if not can_bind_mount():
+            self.skipTest("cannot bind-mount in a private mount namespace "
+                          "(unshare -m needs root, and a sandbox that allows "
+                          "it)")
+        # The zone file replaces /etc/localtime (or what it links to) in the
+        # namespace alone; then the program runs there with TZ unset.
+        script = 'mount --bind "$1" /etc/localtime && shift && exec "$@"'
+        for zone_name, at, expected in [
+                ("America/New_York", "2025-01-15 12:00:00", "07 EST"),
+                ("America/New_York", "2025-07-15 12:00:00", "08 EDT"),
+                ("Asia/Tokyo", "2025-01-15 12:00:00", "21 TZ Unknown"),
+                ("Asia/Tokyo", "2025-07-15 12:00:00", "21 TZ Unknown")]:
+            with self.subTest(zone=zone_name, at=at):
+                command = ["unshare", "-m", "sh", "-c", script, "sh",
+                           os.path.join("/usr/share/zoneinfo", zone_name),
+                           TOLVEX, "-f", "%H %Z"]
+                self.assertEqual(run([], at=at, tz=None, command=command),
+                                 line(expected))
