@@ -5,7 +5,7 @@
 // of our own on the C library that offers the same names, record layouts and
 // meaning, for the subset of the API that tolvex uses: the calls in
 // platform-posix.cc, the zone's year in zone_year-posix.cc, the zone's own
-// data in zone_data-posix.cc, beside the calendar (calendar.h) and UTF-8 and
+// data in zone_data/, beside the calendar (calendar.h) and UTF-8 and
 // UTF-16 (unicode.h) that they share.
 //
 //   GetLocalTime(&st)   the current local calendar time (the C library's zone:

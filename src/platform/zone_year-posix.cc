@@ -1,6 +1,6 @@
 // The zone's year on the C library: whether the local year of an instant
 // holds daylight-saving time, and the names of its two states, judged by
-// samples of the year, the zone's own data (zone_data-posix.h) and, where
+// samples of the year, the zone's own data (zone_data/zone_data.h) and, where
 // both leave it open, a search of the year. See zone_information_at in
 // platform.h.
 
@@ -11,7 +11,7 @@
 #include "platform/calendar.h"
 #include "platform/platform.h"
 #include "platform/unicode.h"
-#include "platform/zone_data-posix.h"
+#include "platform/zone_data/zone_data.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "platform/calendar.h"
-#include "platform/zone_data-posix.h"
+#include "platform/zone_data/zone_data.h"
 
 namespace {
 

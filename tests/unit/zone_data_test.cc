@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/calendar.h"
-#include "platform/zone_data-posix.h"
+#include "platform/zone_data/zone_data.h"
 
 namespace {
 

@@ -15,14 +15,17 @@
 // format says and as the C library takes them; a file whose times do not is
 // read without harm, but its answer means nothing.
 //
+// Zone files are read in zone_file.cc, rule texts in zone_rule.cc, and the
+// current zone's data are found and read in zone_source-posix.cc.
+//
 // The data are read with system calls and plain loops, not with the C
 // library's file and string functions: the proof runs in the time the
 // program has to start, and binding those functions at their first call
 // costs more than the whole proof. Every number is read byte by byte, so the
 // host's byte order and word size do not matter, and every size is worked
 // out in 64 bits from 32-bit counts, so no sum can wrap.
-#ifndef TOLVEX_PLATFORM_ZONE_DATA_POSIX_H_
-#define TOLVEX_PLATFORM_ZONE_DATA_POSIX_H_
+#ifndef TOLVEX_PLATFORM_ZONE_DATA_ZONE_DATA_H_
+#define TOLVEX_PLATFORM_ZONE_DATA_ZONE_DATA_H_
 
 #include <cstddef>
 #include <string_view>
@@ -54,4 +57,4 @@ bool rule_has_daylight_part(std::string_view rule);
 // open rather than asked about. Off glibc, always open.
 bool zone_proves_no_daylight_time(long long from, long long to);
 
-#endif  // TOLVEX_PLATFORM_ZONE_DATA_POSIX_H_
+#endif  // TOLVEX_PLATFORM_ZONE_DATA_ZONE_DATA_H_

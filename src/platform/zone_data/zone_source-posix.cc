@@ -1,0 +1,127 @@
+// The current zone's data, found and read as glibc finds and reads them.
+// See zone_data.h.
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "platform/zone_data/zone_data.h"
+#ifdef __GLIBC__
+#include <sys/auxv.h>
+#endif
+
+#include <cstdlib>
+
+namespace {
+
+enum class FileRead { kRead, kMissing, kUnusable };
+
+// Reads the whole of a file into `buffer`: kMissing when it cannot be
+// opened (the C library could not open it either), kUnusable when it
+// cannot be read or does not fit. The three calls go through syscall(): the
+// dynamic linker binds one function then, not three.
+FileRead read_file(const char* path, unsigned char* buffer,
+                   std::size_t capacity, std::size_t* size) {
+  const long fd = syscall(SYS_openat, AT_FDCWD, path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return FileRead::kMissing;
+  std::size_t got = 0;
+  bool ok = true;
+  for (;;) {
+    if (got == capacity) {
+      unsigned char extra;
+      ok = syscall(SYS_read, fd, &extra, 1) == 0;
+      break;
+    }
+    const long n = syscall(SYS_read, fd, buffer + got, capacity - got);
+    if (n < 0)
+      ok = false;
+    if (n <= 0)
+      break;
+    got += static_cast<std::size_t>(n);
+  }
+  syscall(SYS_close, fd);
+  *size = got;
+  return ok ? FileRead::kRead : FileRead::kUnusable;
+}
+
+std::size_t length_of(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0')
+    ++length;
+  return length;
+}
+
+bool starts_with(const char* text, const char* prefix) {
+  for (; *prefix != '\0'; ++text, ++prefix)
+    if (*text != *prefix)
+      return false;
+  return true;
+}
+
+bool contains(const char* text, const char* part) {
+  for (; *text != '\0'; ++text)
+    if (starts_with(text, part))
+      return true;
+  return false;
+}
+
+// Appends `text` to the path in `out` at `*length`; false when it does not
+// fit with its terminator.
+bool append(const char* text, char* out, std::size_t capacity,
+            std::size_t* length) {
+  for (; *text != '\0'; ++text) {
+    if (*length + 1 >= capacity)
+      return false;
+    out[(*length)++] = *text;
+  }
+  out[*length] = '\0';
+  return true;
+}
+
+}  // namespace
+
+bool zone_proves_no_daylight_time(long long from, long long to) {
+#ifdef __GLIBC__
+  const char* tz = std::getenv("TZ");
+  if (tz != nullptr && *tz == '\0')
+    tz = "Universal";
+  if (tz != nullptr && *tz == ':')
+    ++tz;
+  const char* name = tz == nullptr ? kSystemZoneFile : tz;
+  char path[4096];
+  std::size_t length = 0;
+  path[0] = '\0';
+  if (contains(name, "../") && getauxval(AT_SECURE) != 0)
+    return false;
+  if (*name != '/') {
+    const char* directory = std::getenv("TZDIR");
+    if (directory == nullptr || *directory == '\0')
+      directory = "/usr/share/zoneinfo";
+    if (!append(directory, path, sizeof path, &length) ||
+        !append("/", path, sizeof path, &length))
+      return false;
+  } else if (tz != nullptr) {
+    if (!starts_with(name, "/usr/share/zoneinfo/") && getauxval(AT_SECURE) != 0)
+      return false;
+  }
+  if (*name == '\0' || !append(name, path, sizeof path, &length))
+    return false;
+  unsigned char data[kZoneFileCapacity];
+  std::size_t size = 0;
+  switch (read_file(path, data, sizeof data, &size)) {
+    case FileRead::kRead:
+      return zone_file_proves_no_daylight_time(data, size, from, to);
+    case FileRead::kUnusable: return false;
+    case FileRead::kMissing: break;
+  }
+  // No file: the C library reads TZ as a rule (an unset TZ without the
+  // system zone's file is UTC).
+  return tz == nullptr ||
+         !rule_has_daylight_part(std::string_view(tz, length_of(tz)));
+#else
+  (void)from;
+  (void)to;
+  return false;
+#endif
+}
