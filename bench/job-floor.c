@@ -5,20 +5,20 @@
 #include <time.h>
 #include <unistd.h>
 
-static const char *const weekdays[] = {"Sunday",   "Monday", "Tuesday",
+static const char* const weekdays[] = {"Sunday",    "Monday",   "Tuesday",
                                        "Wednesday", "Thursday", "Friday",
                                        "Saturday"};
-static const char *const months[] = {
+static const char* const months[] = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
-static char *text(char *p, const char *s) {
+static char* text(char* p, const char* s) {
   while (*s)
     *p++ = *s++;
   return p;
 }
 
-static char *two_digits(char *p, int value) {
+static char* two_digits(char* p, int value) {
   *p++ = (char)('0' + value / 10);
   *p++ = (char)('0' + value % 10);
   return p;
@@ -28,7 +28,7 @@ int main(void) {
   struct timespec now;
   struct tm tm;
   char line[64];
-  char *p = line;
+  char* p = line;
   clock_gettime(CLOCK_REALTIME, &now);
   localtime_r(&now.tv_sec, &tm);
   p = text(p, weekdays[tm.tm_wday]);

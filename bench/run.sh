@@ -3,10 +3,12 @@
 # GNU date and against an empty C program, in six zones; and the static
 # program that the tarball ships, against the same job floor.
 #
-#   bench/run.sh [TOLVEX [STATIC_TOLVEX]]
+#   bench/run.sh [--check] [TOLVEX [STATIC_TOLVEX]]
 #       (defaults: build/tolvex, build-static-release/tolvex, the program of
 #       the release-static preset; without it, its rows are left out, and
-#       the bench says so)
+#       the bench says so, unless --check asks for every budget: then a
+#       missing program fails the bench, as a budget exceeded does; the
+#       native stage of scripts/test runs it so)
 #
 # Instructions are callgrind's count for one run: repeatable whatever else
 # the machine is doing. Peak RSS is /usr/bin/time's maximum resident set
@@ -25,13 +27,25 @@
 # And once, in UTC: the second 2,000 letters of an option cluster cost at
 # most 1.10x what the first 2,000 did (the scan is linear; one that walked
 # the arguments again for every letter would cost about 3x).
-# The bench prints every figure and ratio, marks a miss with OVER and exits
-# 1 if there was one. (The Windows exe's size is checked by its build's
-# tests: at most 32 KiB stripped.)
+# The bench prints every figure and ratio, marks a miss with OVER, or with
+# "no figure" where a run gave none, and exits 1 if there was one. (The
+# Windows exe's size is checked by its build's tests: at most 32 KiB
+# stripped.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tolvex=$(realpath "${1:-build/tolvex}")
+check=false
+if [[ ${1-} == --check ]]; then
+  check=true
+  shift
+fi
+tolvex=${1:-build/tolvex}
 static=${2:-build-static-release/tolvex}
+if $check; then
+  for program in "$tolvex" "$static"; do
+    [[ -x $program ]] || { echo "bench: no program at $program" >&2; exit 2; }
+  done
+fi
+tolvex=$(realpath "$tolvex")
 if [[ -x $static ]]; then
   static=$(realpath "$static")
 else
@@ -50,8 +64,13 @@ printf 'int main(void) { return 0; }\n' >"$work/empty.c"
 cc -O2 -o "$work/empty" "$work/empty.c"
 
 instructions() {
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
-    awk '/Collected/ { print $4 }'
+  local log
+  if ! log=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" \
+               2>&1 >/dev/null); then
+    printf 'bench: %s fails under callgrind:\n%s\n' "$*" "$log" >&2
+    return 1
+  fi
+  awk '/Collected/ { print $4 }' <<<"$log"
 }
 peak_rss_kib() {
   /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1
@@ -59,10 +78,16 @@ peak_rss_kib() {
 
 zone_format='%a %b %e %I:%M %p %Z'
 status=0
-# row: label, tolvex's figure, reference figure, its name, limit as a ratio
+# row: label, tolvex's figure, reference figure, its name, limit as a ratio.
+# A figure that a run failed to give fails the row.
 row() {
   awk -v l="$1" -v tz="$TZ" -v t="$2" -v r="$3" -v name="$4" -v max="$5" '
     BEGIN {
+      if (t !~ /^[0-9]+$/ || r !~ /^[1-9][0-9]*$/) {
+        printf "%-18s %-8s no figure: tolvex \"%s\", %s \"%s\"\n",
+          tz, l, t, name, r
+        exit 1
+      }
       ok = t <= max * r
       printf "%-18s %-8s %9d  %-6s %9d  %6.3fx  (max %.2fx)  %s\n",
         tz, l, t, name, r, t / r, max, ok ? "ok" : "OVER"

@@ -20,7 +20,9 @@ extern int option_ordinal;
 // text. Each call returns:
 //   the next option's letter, with its text (if it takes one) in
 //       `option_argument`;
-//   '?' when the next option's letter is not in `option_letters`;
+//   '?' when the next option's letter is not in `option_letters`, and ':'
+//       for the option ':', which is in it only as the mark of a text (a
+//       caller treats both as unknown);
 //   '\0' at the end of the options.
 // `option_argument` is emptied on every call and is empty unless a letter
 // that takes a text is returned; a text is a view into argv, which must

@@ -5,7 +5,9 @@
 // now costs beyond an empty program's start-up. So the global allocation
 // functions are replaced, and so are the hooks through which the standard
 // library reports its errors (libstdc++ documents them as replaceable for
-// builds without exceptions). None of them returns.
+// builds without exceptions). None of them returns. The test
+// no_exception_runtime (cmake/check-no-exceptions.cmake) fails when the
+// runtime comes back into the program.
 
 #include <cstdlib>
 #include <new>

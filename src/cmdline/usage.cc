@@ -1,8 +1,12 @@
 #include "cmdline/usage.h"
 
 #include <cstring>
+#include <string_view>
 
-const std::string_view help_text =
+namespace {
+
+// The help lines, joined by line feeds, without a final line feed.
+constexpr std::string_view help_text =
     "displays date and time\n"
     "\tSyntax: tolvex [-f format_string] [-u]\n"
     "\tArguments:\n"
@@ -29,8 +33,6 @@ const std::string_view help_text =
     "\t\t%y: Last two digits of year\n"
     "\t\t%Y: Four-digit-year\n"
     "\t\t%Z: Time Zone";
-
-namespace {
 
 // argv[0] may be a path of any length; the name shown is capped so that the
 // message stays a sensible size.

@@ -10,8 +10,11 @@ bool use_utc = false;
 
 namespace {
 
-// The line goes straight to standard output as it is expanded, so a run
-// needs no heap. (render_date_line collects it in a std::string instead.)
+// The line goes straight to standard output as it is expanded, so it is
+// never collected in memory of its own; only %Z takes from the heap, for the
+// std::string that zone_name() returns when the name is too long for the
+// string's own small buffer (Windows' names, such as "Eastern Standard
+// Time", are). render_date_line collects the line in a std::string instead.
 struct StandardOutput {
   void append(std::string_view text) {
     put_output(text);

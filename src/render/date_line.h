@@ -3,10 +3,11 @@
 //
 // Directives (case-sensitive):
 //   %a %A  weekday, short and full     %b %B  month name, short and full
-//   %C     first two digits of year    %y     year without its first two
-//   %Y     year                        %d %e  day of month, 01-31 and 1-31
+//   %Y     year                        %C     first two digits of year
+//   %y     the year's digits after its first two
+//   %m     month 01-12                 %d %e  day of month, 01-31 and 1-31
 //   %H     hour 00-23                  %I     hour 01-12
-//   %m     month 01-12                 %M %S  minute, second 00-59
+//   %M     minute 00-59                %S     second 00-60 (60: leap second)
 //   %p     a.m. / p.m.                 %P     AM / PM
 //   %w     weekday number, Sunday = 0  %Z     time-zone name
 //   %n %t  line feed, tab

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end tests of the statically linked tolvex, on the real clock.
 
-    static.py STATIC_TOLVEX DYNAMIC_TOLVEX
+    static.py STATIC_TOLVEX DYNAMIC_TOLVEX [unittest arguments]
 
 A preloaded clock cannot reach a static program, so each case runs the
 static program on the host's clock and accepts its output if the dynamic
@@ -19,8 +19,11 @@ import unittest
 
 from faketime import faketime_library
 
-STATIC, DYNAMIC = (os.path.abspath(p) for p in sys.argv[1:3])
-FAKETIME = faketime_library(DYNAMIC)
+USAGE = "usage: static.py STATIC_TOLVEX DYNAMIC_TOLVEX [unittest arguments]"
+
+# The programs under test and the clock for the dynamic one: set from the
+# command line.
+STATIC = DYNAMIC = FAKETIME = None
 
 EVERY_DIRECTIVE = ("%a %A %b %B %C %d %e %H %I %m %M %n %p %P %S %t %w %y %Y "
                    "%Z %% 100%")
@@ -78,8 +81,14 @@ class StaticProgram(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
-        sys.exit("usage: static.py STATIC_TOLVEX DYNAMIC_TOLVEX")
+    if len(sys.argv) < 3 or sys.argv[1].startswith("-"):
+        print(USAGE, file=sys.stderr)
+        sys.exit(2)
+    STATIC, DYNAMIC = (os.path.abspath(p) for p in sys.argv[1:3])
+    for program in (STATIC, DYNAMIC):
+        if not os.path.isfile(program):
+            sys.exit(f"static.py: no program at {program}")
+    FAKETIME = faketime_library(DYNAMIC)
     if FAKETIME is None:
         sys.exit("static.py: needs libfaketime (Debian package faketime)")
     unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)

@@ -2,7 +2,10 @@
 // vector, with the clock and zone of the stand-in platform.
 //
 // The input is split at NUL bytes into at most four elements, argv[0] to
-// argv[3]. Checked on every input:
+// argv[3]. The main check: at every call, the scanner, which resumes where
+// its previous call stopped, gives the same result, text and option_ordinal
+// as a model of its meaning that walks again from the first argument
+// (model_next_option). Also checked on every input:
 //   - the scanner ends (end, '?' or another non-option result) within as many
 //     calls as the vector has characters, plus two;
 //   - option_ordinal never goes down;
