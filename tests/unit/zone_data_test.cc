@@ -1,6 +1,8 @@
 // The reader of a zone's own data: what it proves from real zone files of
 // the system's database, and that no file, however made, makes it read
 // outside what it was given or prove what the file does not say.
+#include "platform/zone_data/zone_data.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "platform/calendar.h"
-#include "platform/zone_data/zone_data.h"
 
 namespace {
 
