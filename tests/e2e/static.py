@@ -1,62 +1,78 @@
 #!/usr/bin/env python3
 """End-to-end tests of the statically linked tolvex, on the real clock.
 
-    static.py STATIC_TOLVEX DYNAMIC_TOLVEX [unittest arguments]
+    static.py [--root ROOT] STATIC_TOLVEX DYNAMIC_TOLVEX [unittest arguments]
 
 A preloaded clock cannot reach a static program, so each case runs the
 static program on the host's clock and accepts its output if the dynamic
 program (built from the same sources, and tested under a frozen clock by
 e2e.py) gives the same bytes, status and error at some second from the
 clock read before the run to the clock read after it.
+
+With --root, the static program runs in ROOT, an otherwise empty root that
+holds it as /tolvex and the zone files (chroot as root, else in a user
+namespace), and both programs are named /tolvex.
 """
 
 import os
-import resource
+import shutil
 import subprocess
 import sys
-import time
 import unittest
 
+import runs
 from faketime import faketime_library
 
-USAGE = "usage: static.py STATIC_TOLVEX DYNAMIC_TOLVEX [unittest arguments]"
+USAGE = ("usage: static.py [--root ROOT] STATIC_TOLVEX DYNAMIC_TOLVEX "
+         "[unittest arguments]")
 
-# The programs under test and the clock for the dynamic one: set from the
-# command line.
+# The programs under test, the clock for the dynamic one, and the command
+# that runs the static one in an empty root: set from the command line.
 STATIC = DYNAMIC = FAKETIME = None
+IN_ROOT = None
+ARGV0 = "tolvex"
 
 EVERY_DIRECTIVE = ("%a %A %b %B %C %d %e %H %I %m %M %n %p %P %S %t %w %y %Y "
                    "%Z %% 100%")
 
 
-def limit_cpu():
-    # A runaway program is stopped by the CPU it uses, never by the time the
-    # run takes on a busy machine.
-    resource.setrlimit(resource.RLIMIT_CPU, (60, 60))
-
-
 def run(program, args, tz, stdout=subprocess.PIPE, at=None):
-    """(status, stdout, stderr) of `program` as `tolvex`, on the host's
-    clock or, with `at`, frozen at that second."""
+    """(status, stdout, stderr) of `program` as ARGV0, on the host's clock
+    or, with `at`, frozen at that second."""
     env = {"PATH": "/usr/bin:/bin", "TZ": tz, "LC_ALL": "C"}
     if at is not None:
         env.update({"LD_PRELOAD": FAKETIME, "FAKETIME_FMT": "%s",
                     "FAKETIME": str(at), "FAKETIME_DONT_RESET": "1"})
-    result = subprocess.run(["tolvex"] + args, executable=program, env=env,
+    argv, executable = [ARGV0] + args, program
+    if program == STATIC and IN_ROOT:
+        argv, executable = IN_ROOT + [ARGV0] + args, None
+    result = subprocess.run(argv, executable=executable, env=env,
                             stdout=stdout, stderr=subprocess.PIPE,
-                            preexec_fn=limit_cpu)
+                            preexec_fn=runs.limit_resources)
     return result.returncode, result.stdout or b"", result.stderr
+
+
+def in_root_command(root):
+    """The command that runs a program in `root`: chroot as root, else in a
+    user namespace of its own; None where neither can be done."""
+    chroot = shutil.which("chroot", path="/usr/sbin:/sbin:/usr/bin:/bin")
+    if chroot is None:
+        return None
+    if os.geteuid() == 0:
+        return [chroot, root]
+    if subprocess.run(["unshare", "-r", "true"],
+                      stderr=subprocess.DEVNULL).returncode == 0:
+        return ["unshare", "-r", chroot, root]
+    return None
 
 
 class StaticProgram(unittest.TestCase):
 
     def check_against_dynamic(self, args, tz, stdout=subprocess.PIPE):
-        before = int(time.time())
-        got = run(STATIC, args, tz, stdout)
-        after = int(time.time())
+        got, seconds = runs.on_host_clock(
+            lambda: run(STATIC, args, tz, stdout))
         # The stand-in's answers, one per second the run may have read.
-        expected = [run(DYNAMIC, args, tz, stdout, at)
-                    for at in range(before, after + 1)]
+        expected = [run(DYNAMIC, args, tz, stdout, at) for at in seconds]
         self.assertIn(got, expected)
         return got
 
@@ -72,7 +88,8 @@ class StaticProgram(unittest.TestCase):
     def test_usage_error(self):
         status, out, err = self.check_against_dynamic(["-x"], "UTC")
         self.assertEqual((status, out), (1, b""))
-        self.assertTrue(err.startswith(b"Error: Usage: tolvex "))
+        self.assertTrue(err.startswith(b"Error: Usage: %s displays date and "
+                                       b"time\n" % ARGV0.encode()))
 
     def test_failed_write(self):
         with open("/dev/full", "wb") as full:
@@ -81,14 +98,24 @@ class StaticProgram(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[1].startswith("-"):
+    arguments = sys.argv[1:]
+    root = None
+    if arguments[:1] == ["--root"] and len(arguments) > 1:
+        root, arguments = arguments[1], arguments[2:]
+    if len(arguments) < 2 or arguments[0].startswith("-"):
         print(USAGE, file=sys.stderr)
         sys.exit(2)
-    STATIC, DYNAMIC = (os.path.abspath(p) for p in sys.argv[1:3])
+    STATIC, DYNAMIC = (os.path.abspath(p) for p in arguments[:2])
     for program in (STATIC, DYNAMIC):
         if not os.path.isfile(program):
             sys.exit(f"static.py: no program at {program}")
+    if root is not None:
+        IN_ROOT = in_root_command(os.path.abspath(root))
+        if IN_ROOT is None:
+            sys.exit("static.py: --root needs chroot, as root or in a user "
+                     "namespace (unshare -r)")
+        ARGV0 = "/tolvex"
     FAKETIME = faketime_library(DYNAMIC)
     if FAKETIME is None:
         sys.exit("static.py: needs libfaketime (Debian package faketime)")
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + arguments[2:], verbosity=2)
