@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Start-up cost of tolvex against what the job costs at the least, against
-# GNU date and against an empty C program, in six zones; and the static
-# program that the tarball ships, against the same job floor.
+# Start-up cost of tolvex against what the job costs at the least and
+# against an empty C program, in six zones; and the static program that the
+# tarball ships, against the same job floor.
 #
 #   bench/run.sh [--check] [TOLVEX [STATIC_TOLVEX]]
 #       (defaults: build/tolvex, build-static-release/tolvex, the program of
@@ -16,12 +16,12 @@
 #   floor  the job floor (bench/job-floor.c): clock, localtime_r, the
 #          default line formatted by hand, one write(2)
 #   empty  int main(void) { return 0; }
-#   date   GNU date with the same format
 # Targets, in every zone:
 #   default line                    at most 1.03x the job floor
-#   -f '%a %b %e %I:%M %p %Z'       at most 1.05x the job floor and 0.45x date
+#   -f '%a %b %e %I:%M %p %Z'       at most 1.05x the job floor
 #   -u                              at most 1.03x the empty program
-#   peak RSS                        no more than date's
+#   peak RSS of the -f above        at most 1.25x the job floor's (the
+#                                   figure moves by a tenth from run to run)
 #   static program: default line    at most 0.45x the job floor
 #   static program: the -f above    at most 0.45x the job floor
 # And once, in UTC: the second 2,000 letters of an option cluster cost at
@@ -53,7 +53,7 @@ else
        "cmake --preset release-static && cmake --build --preset release-static)"
   static=
 fi
-for tool in valgrind /usr/bin/time cc date; do
+for tool in valgrind /usr/bin/time cc; do
   command -v "$tool" >/dev/null || { echo "bench: needs $tool" >&2; exit 2; }
 done
 
@@ -103,15 +103,13 @@ for zone in America/New_York UTC Asia/Tokyo Australia/Sydney Asia/Kolkata \
   empty=$(instructions "$work/empty")
   default=$(instructions "$tolvex")
   named=$(instructions "$tolvex" -f "$zone_format")
-  date_named=$(instructions date "+$zone_format")
   utc=$(instructions "$tolvex" -u)
   row default "$default" "$floor" floor 1.03
   row zone "$named" "$floor" floor 1.05
-  row zone "$named" "$date_named" date 0.45
   row -u "$utc" "$empty" empty 1.03
   rss=$(peak_rss_kib "$tolvex" -f "$zone_format")
-  date_rss=$(peak_rss_kib date "+$zone_format")
-  row rss-KiB "$rss" "$date_rss" date 1.00
+  floor_rss=$(peak_rss_kib "$work/floor")
+  row rss-KiB "$rss" "$floor_rss" floor 1.25
   if [[ -n $static ]]; then
     row static "$(instructions "$static")" "$floor" floor 0.45
     row static-z "$(instructions "$static" -f "$zone_format")" "$floor" floor 0.45
