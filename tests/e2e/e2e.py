@@ -8,7 +8,8 @@ exit status byte for byte.
     e2e.py --memcheck [PRELOADS] TOLVEX   the same, under valgrind
     e2e.py --wine TOLVEX.EXE              a Windows build, on Wine
     e2e.py --wine32 TOLVEX.EXE            the 32-bit build, on 32-bit Wine:
-                                          the Win32Exe cases
+                                          the Win32Exe and WindowsConsole
+                                          cases
 
 PRELOADS are the test libraries built beside tolvex (--fail-malloc,
 --step-clock, --interrupted-write); a test that needs one that was not
@@ -29,13 +30,19 @@ leaves as CR LF and %Z gives Windows' zone names, as Wine maps TZ to them.
 import argparse
 import calendar
 import datetime
+import errno
+import fcntl
 import functools
 import os
+import pty
+import re
 import resource
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 import zoneinfo
@@ -54,7 +61,8 @@ parser.add_argument("--memcheck", action="store_true",
 parser.add_argument("--wine", action="store_true",
                     help="run a Windows tolvex.exe on Wine")
 parser.add_argument("--wine32", action="store_true",
-                    help="run the 32-bit tolvex.exe on 32-bit Wine (Win32Exe)")
+                    help="run the 32-bit tolvex.exe on 32-bit Wine (Win32Exe, "
+                    "WindowsConsole)")
 parser.add_argument("--wine-server-running", action="store_true",
                     help="with --wine: the persistent Wine server is up")
 parser.add_argument("--shard", default="1/1", metavar="K/N",
@@ -834,6 +842,221 @@ class Win32Exe(unittest.TestCase):
             self.assertEqual(run([], stdout=full, freeze=False),
                              (1, b"", text_mode(b"Error: write failed\n")))
 
+
+def terminal_screen(text, columns):
+    """The lines that a terminal `columns` wide shows after `text`: its
+    characters and the control sequences that Wine's console sends. Blanks
+    at the ends of lines and empty lines at the end are left out."""
+    # CSI with its parameters and final byte, or OSC (a title) up to BEL/ST.
+    sequence = re.compile(r"\x1b(?:\[([0-9;?]*)([@-~])|\][^\x07\x1b]*"
+                          r"(?:\x07|\x1b\\))")
+    cells = {}
+    row = column = at = 0
+    while at < len(text):
+        char = text[at]
+        at += 1
+        if char == "\x1b":
+            match = sequence.match(text, at - 1)
+            if not match:
+                raise AssertionError("unknown sequence %r" % text[at - 1:at + 8])
+            at = match.end()
+            parameters, final = match.groups()
+            if final is None or final in "hlm":
+                continue  # a title, a mode (the cursor hidden or shown), colours
+            numbers = [int(n) if n else 0 for n in parameters.split(";")]
+            count = max(numbers[0], 1)
+            if final == "C":
+                column += count
+            elif final == "D":
+                column = max(column - count, 0)
+            elif final == "A":
+                row = max(row - count, 0)
+            elif final == "B":
+                row += count
+            elif final == "G":
+                column = count - 1
+            elif final in "Hf":
+                row = count - 1
+                column = max(numbers[1] if len(numbers) > 1 else 0, 1) - 1
+            elif final in "JKX":
+                mode = 3 if final == "X" else numbers[0]
+                for key in list(cells):
+                    if final == "K" and key[0] != row:
+                        continue
+                    if (mode == 0 and key >= (row, column)
+                            or mode == 1 and key <= (row, column)
+                            or mode == 2
+                            or mode == 3 and key[0] == row
+                            and column <= key[1] < column + count):
+                        del cells[key]
+            else:
+                raise AssertionError("unknown sequence %r" % match.group())
+        elif char == "\r":
+            column = 0
+        elif char == "\n":
+            row += 1
+        elif char == "\b":
+            column = max(column - 1, 0)
+        elif char == "\t":
+            column = column // 8 * 8 + 8
+        elif char != "\x07":
+            if column >= columns:  # the line wraps
+                row, column = row + 1, 0
+            cells[row, column] = char
+            column += 1
+    lines = ["".join(cells.get((r, c), " ") for c in range(columns)).rstrip()
+             for r in range(max([r + 1 for r, _ in cells] + [0]))]
+    while lines and not lines[-1]:
+        lines.pop()
+    return lines
+
+
+@unittest.skipUnless(WINE, "needs Wine's console")
+class WindowsConsole(unittest.TestCase):
+    """What a console window shows, and what a redirection gets.
+
+    Wine gives a program that starts on a terminal a console (output code
+    page 437; ANSI code page 1252, in an English locale) and shows on the
+    terminal, in UTF-8, what reaches that console: the byte 0xE9 written as
+    it is shows as 437's character for it, Θ, as in a Windows console
+    window; only é handed over as UTF-16 shows as é. Wine's console draws
+    with cursor sequences (a space may come as "cursor forward"), so the
+    tests read the screen, not the bytes.
+
+    Arguments reach the program in the ANSI code page: Wine converts them
+    from the UTF-8 of LC_ALL=C.UTF-8. The clock is the host's, as for the
+    32-bit exe, where each run is a slow start: they are few."""
+
+    COLUMNS, ROWS = 200, 60
+    # A program name as typed, with a letter outside ASCII.
+    TYPED = "C:\\tools\\José\\tolvex.exe"
+    # A short line, then one longer than the output buffer (4 KiB) and than
+    # the pieces the console is given at a time.
+    FORMAT = "Année %Y%n" + "é" * 4500
+
+    @classmethod
+    def setUpClass(cls):
+        folder = os.path.join(os.environ["WINEPREFIX"], "drive_c", "tools",
+                              "José")
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy(TOLVEX, os.path.join(folder, "tolvex.exe"))
+        # The first start on a terminal after a new Wine server may show
+        # nothing at all.
+        cls.run_on_terminal([WINE_NAME, "-f", "x"])
+
+    @classmethod
+    def run_on_terminal(cls, args, extra_env=None):
+        """Runs Wine with `args`, its standard streams on a new
+        pseudo-terminal; returns (status, the lines on the screen)."""
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC",
+               "LC_ALL": "C.UTF-8"}
+        env.update({key: os.environ[key] for key in
+                    ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES", "HOME",
+                     "QEMU_RESERVED_VA")
+                    if key in os.environ})
+        env.update(extra_env or {})
+        screen, terminal = pty.openpty()
+        try:
+            fcntl.ioctl(terminal, termios.TIOCSWINSZ,
+                        struct.pack("HHHH", cls.ROWS, cls.COLUMNS, 0, 0))
+            process = subprocess.Popen(
+                [WINE_LOADER] + args, env=env, cwd=WORKDIR, stdin=terminal,
+                stdout=terminal, stderr=terminal, start_new_session=True,
+                preexec_fn=limit_resources)
+        finally:
+            os.close(terminal)
+        shown = bytearray()
+        try:
+            # Until the last holder of the terminal (the program, Wine's
+            # console) has closed it.
+            while True:
+                try:
+                    data = os.read(screen, 65536)
+                except OSError as error:
+                    if error.errno != errno.EIO:
+                        raise
+                    break
+                if not data:
+                    break
+                shown += data
+        finally:
+            os.close(screen)
+        return (process.wait(),
+                terminal_screen(shown.decode("utf-8"), cls.COLUMNS))
+
+    @staticmethod
+    def this_year():
+        return datetime.datetime.now(datetime.timezone.utc).year
+
+    def test_console_shows_the_characters(self):
+        before = self.this_year()
+        status, screen = self.run_on_terminal([WINE_NAME, "-f", self.FORMAT])
+        years = range(before, self.this_year() + 1)
+        self.assertEqual(status, 0)
+        self.assertIn(screen[0], ["Année %d" % year for year in years])
+        self.assertEqual(screen[1:], ["é" * 200] * 22 + ["é" * 100])
+        # Standard error too, under the name typed.
+        message = "Error: Usage: %s %s" % (self.TYPED, HELP.decode())
+        self.assertEqual(self.run_on_terminal([self.TYPED, "-x"]),
+                         (1, message.expandtabs(8).split("\n")))
+
+    def test_redirection_gets_the_bytes(self):
+        utf8 = {"LC_ALL": "C.UTF-8"}
+        before = self.this_year()
+        status, out, err = run([], freeze=False, extra_env=utf8, command=[
+            WINE_LOADER, WINE_NAME, "-f", self.FORMAT])
+        self.assertIn((status, out, err), [
+            (0, b"Ann\xe9e %d\r\n" % year + b"\xe9" * 4500 + b"\r\n", b"")
+            for year in range(before, self.this_year() + 1)])
+        status, out, err = usage_error(self.TYPED.encode("cp1252"))
+        self.assertEqual(run([], freeze=False, extra_env=utf8,
+                             command=[WINE_LOADER, self.TYPED, "-x"]),
+                         (status, out, text_mode(err)))
+
+    @unittest.skipIf(WINE32, "the 64-bit exe's run says it; 32-bit runs "
+                     "are slow")
+    def test_characters_the_code_page_lacks(self):
+        # As the README says: Windows hands the argument over with ? for
+        # the character that code page 1252 lacks, and tolvex prints it.
+        self.assertEqual(run(["-f", "%Y 年"], extra_env={"LC_ALL": "C.UTF-8"}),
+                         (0, b"2004 ?\r\n", b""))
+
+    @unittest.skipIf(WINE32, "the same code as the 64-bit exe's; its runs "
+                     "are slow")
+    def test_double_byte_code_page(self):
+        # In a Japanese locale the ANSI code page is 932, where a character
+        # may take two bytes. The console is given each of them whole,
+        # though the line reaches it in pieces: one byte, then 4,200 of
+        # two-byte characters, so that the output buffer's 4,096th byte is
+        # the first of one. (The screen's lines are joined: how many
+        # columns such a character takes is the terminal's business.)
+        locales = tempfile.mkdtemp(dir=WORKDIR)
+        subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8",
+                        os.path.join(locales, "ja_JP.UTF-8")], check=True)
+        japanese = {"LOCPATH": locales, "LC_ALL": "ja_JP.UTF-8"}
+        text = "x" + "日本" * 1050
+        status, screen = self.run_on_terminal([WINE_NAME, "-f", text],
+                                              japanese)
+        self.assertEqual((status, "".join(screen)), (0, text))
+        self.assertEqual(run(["-f", text], extra_env=japanese),
+                         (0, text.encode("cp932") + b"\r\n", b""))
+
+    @unittest.skipIf(WINE32, "the 32-bit exe's failed write is Win32Exe's")
+    def test_failed_writes(self):
+        # A full disk, and a pipe whose reader has gone. The line is longer
+        # than the output buffer: after the first write fails, no other is
+        # tried.
+        reader, writer = os.pipe()
+        os.close(reader)
+        with open("/dev/full", "wb") as full, os.fdopen(writer, "wb") as pipe:
+            for target in [full, pipe]:
+                with self.subTest(target=target.name):
+                    self.assertEqual(
+                        run(["-f", self.FORMAT], stdout=target,
+                            extra_env={"LC_ALL": "C.UTF-8"}),
+                        (1, b"", b"Error: write failed\r\n"))
+
+
 if __name__ == "__main__":
     if FAKETIME is None and not WINE32:  # the 32-bit runs read the host clock
         sys.exit("e2e.py: needs libfaketime for the architecture of %s "
@@ -847,7 +1070,9 @@ if __name__ == "__main__":
     if UNITTEST_ARGS:
         chosen = loader.loadTestsFromNames(UNITTEST_ARGS, module)
     elif WINE32:
-        chosen = loader.loadTestsFromTestCase(Win32Exe)
+        chosen = unittest.TestSuite(
+            loader.loadTestsFromTestCase(case)
+            for case in (Win32Exe, WindowsConsole))
     else:
         chosen = loader.loadTestsFromModule(module)
 
