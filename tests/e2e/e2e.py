@@ -8,7 +8,8 @@ exit status byte for byte.
     e2e.py --memcheck [PRELOADS] TOLVEX   the same, under valgrind
     e2e.py --wine TOLVEX.EXE              a Windows build, on Wine
     e2e.py --wine32 TOLVEX.EXE            the 32-bit build, on 32-bit Wine:
-                                          the Win32Exe cases
+                                          the Win32Exe and WindowsConsole
+                                          cases
 
 PRELOADS are the test libraries built beside tolvex (--fail-malloc,
 --step-clock, --interrupted-write); a test that needs one that was not
@@ -38,8 +39,9 @@ from host_clock_cases import HostClock  # noqa: F401
 from hostile_input_cases import HostileInput, HostileZoneFiles  # noqa: F401
 from output_cases import Output  # noqa: F401
 from windows_cases import Win32Exe, WindowsShell  # noqa: F401
+from windows_console_cases import WindowsConsole  # noqa: F401
 from zone_cases import (SystemZone, ZoneAbbreviations, ZoneName,  # noqa: F401
                         ZoneYearExact)
 
 if __name__ == "__main__":
-    harness.main(sys.modules[__name__], Win32Exe)
+    harness.main(sys.modules[__name__], [Win32Exe, WindowsConsole])

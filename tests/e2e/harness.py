@@ -36,7 +36,8 @@ parser.add_argument("--memcheck", action="store_true",
 parser.add_argument("--wine", action="store_true",
                     help="run a Windows tolvex.exe on Wine")
 parser.add_argument("--wine32", action="store_true",
-                    help="run the 32-bit tolvex.exe on 32-bit Wine (Win32Exe)")
+                    help="run the 32-bit tolvex.exe on 32-bit Wine (Win32Exe, "
+                    "WindowsConsole)")
 parser.add_argument("--wine-server-running", action="store_true",
                     help="with --wine: the persistent Wine server is up")
 parser.add_argument("--shard", default="1/1", metavar="K/N",
@@ -311,9 +312,10 @@ def flatten(suite):
             yield test
 
 
-def main(module, default_32bit_case):
+def main(module, cases_32bit):
     """Runs the tests named on the command line, or every test of `module`
-    (on 32-bit Wine, those of `default_32bit_case`), the shard's share."""
+    (on 32-bit Wine, those of the classes `cases_32bit`), the shard's
+    share."""
     if FAKETIME is None and not WINE32:  # the 32-bit runs read the host clock
         sys.exit("e2e.py: needs libfaketime for the architecture of %s "
                  "(Debian package faketime, or libfaketime:ARCH)"
@@ -325,7 +327,8 @@ def main(module, default_32bit_case):
     if UNITTEST_ARGS:
         chosen = loader.loadTestsFromNames(UNITTEST_ARGS, module)
     elif WINE32:
-        chosen = loader.loadTestsFromTestCase(default_32bit_case)
+        chosen = unittest.TestSuite(
+            loader.loadTestsFromTestCase(case) for case in cases_32bit)
     else:
         chosen = loader.loadTestsFromModule(module)
     tests = [test for n, test in enumerate(flatten(chosen))
