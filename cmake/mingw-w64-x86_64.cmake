@@ -5,9 +5,8 @@ set(TOLVEX_MINGW_TRIPLE x86_64-w64-mingw32)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
 set(TOLVEX_EXPECTED_PE_FORMAT pei-x86-64)
 
-# Tests run on Wine. wine64 is Debian's loader (package wine64).
-find_program(TOLVEX_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-find_program(TOLVEX_WINE64 NAMES wine64)
-if(TOLVEX_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TOLVEX_WINE64})
+# Tests run on Wine (tests/wine.env).
+include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)
+if(EXISTS ${wine_loader_64})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${wine_loader_64})
 endif()

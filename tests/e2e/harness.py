@@ -50,8 +50,24 @@ FAIL_MALLOC, STEP_CLOCK, INTERRUPTED_WRITE = (
 MEMCHECK = OPTIONS.memcheck
 WINE32 = OPTIONS.wine32
 WINE = OPTIONS.wine or WINE32
-WINE_LOADER = ("/usr/lib/wine/wine" if WINE32 else
-               shutil.which("wine64") or "/usr/lib/wine/wine64")
+
+
+def read_wine_settings():
+    """tests/wine.env: (Wine's programs by their lower-case names, the
+    environment every Wine run gets)."""
+    programs, environment = {}, {}
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                        os.pardir, "wine.env")
+    with open(path) as f:
+        for text in f:
+            name, equals, value = text.strip().partition("=")
+            if equals and not name.startswith("#"):
+                (programs if name.islower() else environment)[name] = value
+    return programs, environment
+
+
+WINE_PROGRAMS, WINE_ENVIRONMENT = read_wine_settings()
+WINE_LOADER = WINE_PROGRAMS["wine_loader_32" if WINE32 else "wine_loader_64"]
 
 
 # On Wine the library goes into the wine64 loader, which runs the program.
@@ -129,15 +145,19 @@ def zone(native_name, windows_name):
     return windows_name if WINE else native_name
 
 
+def wine_run_environment():
+    """What a Wine run takes from the suite's environment: the prefix, the
+    home folder and the settings of tests/wine.env."""
+    return {key: os.environ[key]
+            for key in ["WINEPREFIX", "HOME"] + list(WINE_ENVIRONMENT)
+            if key in os.environ}
+
+
 def wine_environment():
     """Sets up the private Wine prefix and its persistent server."""
     prefix = os.environ.setdefault(
         "WINEPREFIX", os.path.join(os.path.dirname(TOLVEX), "wineprefix"))
-    os.environ["WINEDEBUG"] = "-all"
-    # Wine's menu builder would write desktop entries into $HOME.
-    os.environ["WINEDLLOVERRIDES"] = "winemenubuilder.exe=d"
-    # For 32-bit Wine under qemu, as tests/wine-server sets it (see there).
-    os.environ.setdefault("QEMU_RESERVED_VA", "0x80400000")
+    os.environ.update(WINE_ENVIRONMENT)
     tools = os.path.join(prefix, "drive_c", "tools")
     os.makedirs(tools, exist_ok=True)
     shutil.copy(TOLVEX, os.path.join(tools, "tolvex.exe"))
@@ -193,10 +213,7 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
     env["LD_PRELOAD"] = ":".join(filter(None, [clock, preload]))
     executable = TOLVEX
     if WINE:
-        env.update({key: os.environ[key] for key in
-                    ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES", "HOME",
-                     "QEMU_RESERVED_VA")
-                    if key in os.environ})
+        env.update(wine_run_environment())
         # Wine waits on the monotonic clock, which must keep moving; faked
         # file times would make it rebuild its prefix at every run.
         env.update({"FAKETIME_DONT_FAKE_MONOTONIC": "1", "NO_FAKE_STAT": "1"})

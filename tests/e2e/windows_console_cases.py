@@ -14,7 +14,7 @@ import unittest
 
 import runs
 from harness import (HELP, TOLVEX, WINE, WINE32, WINE_LOADER, WINE_NAME,
-                     WORKDIR, run, text_mode, usage_error)
+                     WORKDIR, run, text_mode, usage_error, wine_run_environment)
 from terminal import terminal_screen
 
 
@@ -57,10 +57,7 @@ class WindowsConsole(unittest.TestCase):
         pseudo-terminal; returns (status, the lines on the screen)."""
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC",
                "LC_ALL": "C.UTF-8"}
-        env.update({key: os.environ[key] for key in
-                    ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES", "HOME",
-                     "QEMU_RESERVED_VA")
-                    if key in os.environ})
+        env.update(wine_run_environment())
         env.update(extra_env or {})
         screen, terminal = pty.openpty()
         try:
