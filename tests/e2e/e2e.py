@@ -9,6 +9,9 @@ exit status byte for byte.
     e2e.py --wine TOLVEX.EXE              a Windows build, on Wine
     e2e.py --wine32 TOLVEX.EXE            the 32-bit build, on 32-bit Wine:
                                           the Win32Exe cases
+    e2e.py --clock LIB [--emulator CMD] [PRELOADS] TOLVEX
+                                          a cross build: frozen by LIB,
+                                          run through qemu-user's CMD
 
 PRELOADS are the test libraries built beside tolvex (--fail-malloc,
 --step-clock, --interrupted-write); a test that needs one that was not
@@ -32,6 +35,7 @@ import datetime
 import functools
 import os
 import resource
+import shlex
 import shutil
 import subprocess
 import sys
@@ -57,13 +61,21 @@ parser.add_argument("--wine32", action="store_true",
                     help="run the 32-bit tolvex.exe on 32-bit Wine (Win32Exe)")
 parser.add_argument("--wine-server-running", action="store_true",
                     help="with --wine: the persistent Wine server is up")
+parser.add_argument("--clock", help="frozen clock to preload instead of "
+                    "libfaketime: the step-clock library, standing still")
+parser.add_argument("--emulator", help="qemu-user command line that runs "
+                    "the program (a cross build), as one argument")
 parser.add_argument("--shard", default="1/1", metavar="K/N",
                     help="run the K-th of N equal shares of the tests")
 OPTIONS, UNITTEST_ARGS = parser.parse_known_args()
 TOLVEX = os.path.abspath(OPTIONS.tolvex)
-FAIL_MALLOC, STEP_CLOCK, INTERRUPTED_WRITE = (
+FAIL_MALLOC, STEP_CLOCK, INTERRUPTED_WRITE, FROZEN_CLOCK = (
     path and os.path.abspath(path) for path in
-    (OPTIONS.fail_malloc, OPTIONS.step_clock, OPTIONS.interrupted_write))
+    (OPTIONS.fail_malloc, OPTIONS.step_clock, OPTIONS.interrupted_write,
+     OPTIONS.clock))
+# qemu-user passes the environment, LD_PRELOAD included, to the program;
+# its -0 sets the program's argv[0].
+EMULATOR = shlex.split(OPTIONS.emulator or "")
 MEMCHECK = OPTIONS.memcheck
 WINE32 = OPTIONS.wine32
 WINE = OPTIONS.wine or WINE32
@@ -211,6 +223,9 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
     if step:
         clock = STEP_CLOCK
         env["STEP_CLOCK_START"] = str(utc(at))
+    elif freeze and FROZEN_CLOCK:
+        clock = FROZEN_CLOCK
+        env.update({"STEP_CLOCK_START": str(utc(at)), "STEP_CLOCK_STEP": "0"})
     elif freeze:
         clock = FAKETIME
         if utc(at) >= 0:
@@ -238,6 +253,9 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
             env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"]
             env["UBSAN_OPTIONS"] = os.environ.get("UBSAN_OPTIONS", "")
         argv = [argv0]
+        if EMULATOR:
+            argv = EMULATOR + ["-0", argv0, TOLVEX]
+            executable = None
         if MEMCHECK:
             argv = ["valgrind", "-q", "--error-exitcode=1", "--leak-check=full",
                     TOLVEX]
@@ -419,7 +437,7 @@ class DateLine(Case):
     def test_closed_output(self):
         # Not under the frozen clock: its library opens files of its own,
         # which could take the free descriptor 1.
-        program = [WINE_LOADER, WINE_NAME] if WINE else [TOLVEX]
+        program = [WINE_LOADER, WINE_NAME] if WINE else EMULATOR + [TOLVEX]
         result = run([], command=["sh", "-c", 'exec "$@" >&-', "sh"] + program,
                      freeze=False)
         self.assertEqual(result,
@@ -834,8 +852,44 @@ class Win32Exe(unittest.TestCase):
             self.assertEqual(run([], stdout=full, freeze=False),
                              (1, b"", text_mode(b"Error: write failed\n")))
 
+class PastTheYear2038(Case):
+    """A clock past 2038, where a 32-bit time_t runs out: the line and the
+    zone's year, in a zone with daylight time and one without, on every
+    target (on a 32-bit one, the program asks for 64-bit time)."""
+
+    def test_line_and_zone_name(self):
+        new_york, tokyo = "America/New_York", "Asia/Tokyo"
+        eastern = zone("EST", "Eastern Standard Time")
+        eastern_summer = zone("EDT", "Eastern Daylight Time")
+        self.check([
+            ([], {"tz": new_york, "at": "2040-06-01 12:00:00"},
+             line("Friday June 01, 2040 08:00:00")),
+            (["-u"], {"tz": new_york, "at": "2040-06-01 12:00:00"},
+             line("Friday June 01, 2040 12:00:00")),
+            ([], {"tz": tokyo, "at": "2040-06-01 12:00:00"},
+             line("Friday June 01, 2040 21:00:00")),
+            ([], {"tz": new_york, "at": "2100-03-01 12:00:00"},
+             line("Monday March 01, 2100 07:00:00")),
+            ([], {"tz": tokyo, "at": "2100-03-01 06:30:00"},
+             line("Monday March 01, 2100 15:30:00")),
+            (["-f", "%Z"], {"tz": new_york, "at": "2040-01-15 12:00:00"},
+             line(eastern)),
+            (["-f", "%Z"], {"tz": new_york, "at": "2040-06-01 12:00:00"},
+             line(eastern_summer)),
+            (["-f", "%Z"], {"tz": new_york, "at": "2100-03-01 12:00:00"},
+             line(eastern)),
+            (["-f", "%Z"], {"tz": new_york, "at": "2100-07-15 12:00:00"},
+             line(eastern_summer)),
+            (["-f", "%Z"], {"tz": tokyo, "at": "2040-06-01 12:00:00"},
+             line("TZ Unknown")),
+            (["-f", "%Z"], {"tz": tokyo, "at": "2100-03-01 06:30:00"},
+             line("TZ Unknown")),
+        ])
+
+
 if __name__ == "__main__":
-    if FAKETIME is None and not WINE32:  # the 32-bit runs read the host clock
+    # The 32-bit runs read the host clock.
+    if FAKETIME is None and not WINE32 and not FROZEN_CLOCK:
         sys.exit("e2e.py: needs libfaketime for the architecture of %s "
                  "(Debian package faketime, or libfaketime:ARCH)"
                  % (WINE_LOADER if WINE else TOLVEX))
