@@ -852,6 +852,7 @@ class Win32Exe(unittest.TestCase):
             self.assertEqual(run([], stdout=full, freeze=False),
                              (1, b"", text_mode(b"Error: write failed\n")))
 
+
 class PastTheYear2038(Case):
     """A clock past 2038, where a 32-bit time_t runs out: the line and the
     zone's year, in a zone with daylight time and one without, on every
