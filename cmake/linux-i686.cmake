@@ -8,8 +8,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/linux-cross-common.cmake)
 # runtime from their root, by path: so they run as they are on a kernel that
 # runs 32-bit programs, with no i386 packages installed, and through qemu
 # (whose -L finds the same files by the same paths) on one that does not.
-set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-Wl,--dynamic-linker=${TOLVEX_CROSS_ROOT}/lib/ld-linux.so.2 -Wl,-rpath,${TOLVEX_CROSS_ROOT}/lib")
+string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT
+       -Wl,--dynamic-linker=${TOLVEX_CROSS_ROOT}/lib/ld-linux.so.2
+       -Wl,-rpath,${TOLVEX_CROSS_ROOT}/lib)
 
 # The loader is itself a program: if it runs, the kernel runs 32-bit code.
 execute_process(COMMAND ${TOLVEX_CROSS_ROOT}/lib/ld-linux.so.2 --version
