@@ -32,6 +32,12 @@
 #include <cstdint>
 #include <ctime>
 
+// The clock and the calendar run on past 2038: a 32-bit target's C library
+// gives 64-bit time when asked (CMakeLists.txt asks where it is needed).
+static_assert(sizeof(std::time_t) >= 8,
+              "time_t has fewer than 64 bits: build with -D_TIME_BITS=64 "
+              "-D_FILE_OFFSET_BITS=64");
+
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using UINT = unsigned int;

@@ -1,11 +1,13 @@
 """The date line: the default format, every directive, local time and UTC,
-the options and their errors, a failed write and a failed allocation."""
+the options and their errors, a failed write and a failed allocation, and
+the clock past 2038."""
 
 import subprocess
 import unittest
 
-from harness import (Case, FAIL_MALLOC, MEMCHECK, TOLVEX, WINE, WINE_LOADER,
-                     WINE_NAME, line, native, run, text_mode, usage_error)
+from harness import (Case, EMULATOR, FAIL_MALLOC, MEMCHECK, TOLVEX, WINE,
+                     WINE_LOADER, WINE_NAME, line, native, run, text_mode,
+                     usage_error, zone)
 
 
 class DateLine(Case):
@@ -134,7 +136,7 @@ class DateLine(Case):
     def test_closed_output(self):
         # Not under the frozen clock: its library opens files of its own,
         # which could take the free descriptor 1.
-        program = [WINE_LOADER, WINE_NAME] if WINE else [TOLVEX]
+        program = [WINE_LOADER, WINE_NAME] if WINE else EMULATOR + [TOLVEX]
         result = run([], command=["sh", "-c", 'exec "$@" >&-', "sh"] + program,
                      freeze=False)
         self.assertEqual(result,
@@ -152,3 +154,38 @@ class DateLine(Case):
             (1, b"", b"Error: malloc failed\n"))
         self.assertEqual(run(["-f", "x" * 100000], preload=FAIL_MALLOC),
                          line("x" * 100000))
+
+
+class PastTheYear2038(Case):
+    """A clock past 2038, where a 32-bit time_t runs out: the line and the
+    zone's year, in a zone with daylight time and one without, on every
+    target (on a 32-bit one, the program asks for 64-bit time)."""
+
+    def test_line_and_zone_name(self):
+        new_york, tokyo = "America/New_York", "Asia/Tokyo"
+        eastern = zone("EST", "Eastern Standard Time")
+        eastern_summer = zone("EDT", "Eastern Daylight Time")
+        self.check([
+            ([], {"tz": new_york, "at": "2040-06-01 12:00:00"},
+             line("Friday June 01, 2040 08:00:00")),
+            (["-u"], {"tz": new_york, "at": "2040-06-01 12:00:00"},
+             line("Friday June 01, 2040 12:00:00")),
+            ([], {"tz": tokyo, "at": "2040-06-01 12:00:00"},
+             line("Friday June 01, 2040 21:00:00")),
+            ([], {"tz": new_york, "at": "2100-03-01 12:00:00"},
+             line("Monday March 01, 2100 07:00:00")),
+            ([], {"tz": tokyo, "at": "2100-03-01 06:30:00"},
+             line("Monday March 01, 2100 15:30:00")),
+            (["-f", "%Z"], {"tz": new_york, "at": "2040-01-15 12:00:00"},
+             line(eastern)),
+            (["-f", "%Z"], {"tz": new_york, "at": "2040-06-01 12:00:00"},
+             line(eastern_summer)),
+            (["-f", "%Z"], {"tz": new_york, "at": "2100-03-01 12:00:00"},
+             line(eastern)),
+            (["-f", "%Z"], {"tz": new_york, "at": "2100-07-15 12:00:00"},
+             line(eastern_summer)),
+            (["-f", "%Z"], {"tz": tokyo, "at": "2040-06-01 12:00:00"},
+             line("TZ Unknown")),
+            (["-f", "%Z"], {"tz": tokyo, "at": "2100-03-01 06:30:00"},
+             line("TZ Unknown")),
+        ])

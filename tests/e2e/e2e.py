@@ -10,6 +10,9 @@ exit status byte for byte.
     e2e.py --wine32 TOLVEX.EXE            the 32-bit build, on 32-bit Wine:
                                           the Win32Exe and WindowsConsole
                                           cases
+    e2e.py --clock LIB [--emulator CMD] [PRELOADS] TOLVEX
+                                          a cross build: frozen by LIB,
+                                          run through qemu-user's CMD
 
 PRELOADS are the test libraries built beside tolvex (--fail-malloc,
 --step-clock, --interrupted-write); a test that needs one that was not
@@ -34,7 +37,7 @@ import sys
 
 import harness
 # Every class of cases, by name, so that a test is chosen as Class.test.
-from date_line_cases import DateLine  # noqa: F401
+from date_line_cases import DateLine, PastTheYear2038  # noqa: F401
 from host_clock_cases import HostClock  # noqa: F401
 from hostile_input_cases import HostileInput, HostileZoneFiles  # noqa: F401
 from output_cases import Output  # noqa: F401

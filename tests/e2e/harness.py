@@ -13,6 +13,7 @@ import argparse
 import calendar
 import datetime
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -40,13 +41,21 @@ parser.add_argument("--wine32", action="store_true",
                     "WindowsConsole)")
 parser.add_argument("--wine-server-running", action="store_true",
                     help="with --wine: the persistent Wine server is up")
+parser.add_argument("--clock", help="frozen clock to preload instead of "
+                    "libfaketime: the step-clock library, standing still")
+parser.add_argument("--emulator", help="qemu-user command line that runs "
+                    "the program (a cross build), as one argument")
 parser.add_argument("--shard", default="1/1", metavar="K/N",
                     help="run the K-th of N equal shares of the tests")
 OPTIONS, UNITTEST_ARGS = parser.parse_known_args()
 TOLVEX = os.path.abspath(OPTIONS.tolvex)
-FAIL_MALLOC, STEP_CLOCK, INTERRUPTED_WRITE = (
+FAIL_MALLOC, STEP_CLOCK, INTERRUPTED_WRITE, FROZEN_CLOCK = (
     path and os.path.abspath(path) for path in
-    (OPTIONS.fail_malloc, OPTIONS.step_clock, OPTIONS.interrupted_write))
+    (OPTIONS.fail_malloc, OPTIONS.step_clock, OPTIONS.interrupted_write,
+     OPTIONS.clock))
+# qemu-user passes the environment, LD_PRELOAD included, to the program;
+# its -0 sets the program's argv[0].
+EMULATOR = shlex.split(OPTIONS.emulator or "")
 MEMCHECK = OPTIONS.memcheck
 WINE32 = OPTIONS.wine32
 WINE = OPTIONS.wine or WINE32
@@ -200,6 +209,9 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
     if step:
         clock = STEP_CLOCK
         env["STEP_CLOCK_START"] = str(utc(at))
+    elif freeze and FROZEN_CLOCK:
+        clock = FROZEN_CLOCK
+        env.update({"STEP_CLOCK_START": str(utc(at)), "STEP_CLOCK_STEP": "0"})
     elif freeze:
         clock = FAKETIME
         if utc(at) >= 0:
@@ -224,6 +236,9 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
             env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"]
             env["UBSAN_OPTIONS"] = os.environ.get("UBSAN_OPTIONS", "")
         argv = [argv0]
+        if EMULATOR:
+            argv = EMULATOR + ["-0", argv0, TOLVEX]
+            executable = None
         if MEMCHECK:
             argv = ["valgrind", "-q", "--error-exitcode=1", "--leak-check=full",
                     TOLVEX]
@@ -333,7 +348,8 @@ def main(module, cases_32bit):
     """Runs the tests named on the command line, or every test of `module`
     (on 32-bit Wine, those of the classes `cases_32bit`), the shard's
     share."""
-    if FAKETIME is None and not WINE32:  # the 32-bit runs read the host clock
+    # The 32-bit runs read the host clock.
+    if FAKETIME is None and not WINE32 and not FROZEN_CLOCK:
         sys.exit("e2e.py: needs libfaketime for the architecture of %s "
                  "(Debian package faketime, or libfaketime:ARCH)"
                  % (WINE_LOADER if WINE else TOLVEX))

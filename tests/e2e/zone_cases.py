@@ -5,8 +5,8 @@ import os
 import subprocess
 import unittest
 
-from harness import (Case, MEMCHECK, STEP_CLOCK, TOLVEX, WINE, compile_zones,
-                     line, run, text_mode, zone)
+from harness import (Case, EMULATOR, MEMCHECK, STEP_CLOCK, TOLVEX, WINE,
+                     compile_zones, line, run, text_mode, zone)
 
 
 class ZoneName(Case):
@@ -213,6 +213,6 @@ class SystemZone(Case):
             with self.subTest(zone=zone_name, at=at):
                 command = ["unshare", "-m", "sh", "-c", script, "sh",
                            os.path.join("/usr/share/zoneinfo", zone_name),
-                           TOLVEX, "-f", "%H %Z"]
+                           *EMULATOR, TOLVEX, "-f", "%H %Z"]
                 self.assertEqual(run([], at=at, tz=None, command=command),
                                  line(expected))
