@@ -81,6 +81,8 @@ WINE_LOADER = WINE_PROGRAMS["wine_loader_32" if WINE32 else "wine_loader_64"]
 
 # On Wine the library goes into the wine64 loader, which runs the program.
 FAKETIME = faketime_library(WINE_LOADER if WINE else TOLVEX)
+# The library that freezes the clock: the one given, else libfaketime.
+FREEZER = FROZEN_CLOCK or FAKETIME
 
 # Runs happen in a folder with files that a wildcard would match.
 WORKDIR = tempfile.mkdtemp(prefix="tolvex-e2e-")

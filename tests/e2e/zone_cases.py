@@ -5,8 +5,8 @@ import os
 import subprocess
 import unittest
 
-from harness import (Case, EMULATOR, MEMCHECK, STEP_CLOCK, TOLVEX, WINE,
-                     compile_zones, line, run, text_mode, zone)
+from harness import (Case, EMULATOR, FREEZER, MEMCHECK, STEP_CLOCK, TOLVEX,
+                     WINE, compile_zones, line, run, text_mode, zone)
 
 
 class ZoneName(Case):
@@ -203,8 +203,11 @@ class SystemZone(Case):
                           "(unshare -m needs root, and a sandbox that allows "
                           "it)")
         # The zone file replaces /etc/localtime (or what it links to) in the
-        # namespace alone; then the program runs there with TZ unset.
-        script = 'mount --bind "$1" /etc/localtime && shift && exec "$@"'
+        # namespace alone; then the program runs there with TZ unset. The
+        # clock is preloaded into the program alone, which may be of another
+        # architecture than the commands before it.
+        script = ('mount --bind "$1" /etc/localtime && shift && '
+                  'export LD_PRELOAD="$FROZEN_CLOCK" && exec "$@"')
         for zone_name, at, expected in [
                 ("America/New_York", "2025-01-15 12:00:00", "07 EST"),
                 ("America/New_York", "2025-07-15 12:00:00", "08 EDT"),
@@ -214,5 +217,7 @@ class SystemZone(Case):
                 command = ["unshare", "-m", "sh", "-c", script, "sh",
                            os.path.join("/usr/share/zoneinfo", zone_name),
                            *EMULATOR, TOLVEX, "-f", "%H %Z"]
-                self.assertEqual(run([], at=at, tz=None, command=command),
-                                 line(expected))
+                self.assertEqual(
+                    run([], at=at, tz=None, command=command,
+                        extra_env={"LD_PRELOAD": "", "FROZEN_CLOCK": FREEZER}),
+                    line(expected))
