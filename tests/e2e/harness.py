@@ -6,7 +6,11 @@ zone name on either system). The cases are in the *_cases.py modules beside
 it; e2e.py runs them.
 
 The options are read from the command line when this module is first
-imported, so that the cases' skip conditions can use them.
+imported, so that the cases' skip conditions can use them. Wine's part is
+in wine.py, the texts the cases expect in expected_text.py. What is left is
+longer than the other modules for one reason: run() covers every way the
+program runs (natively, under memcheck, on Wine, through qemu, on the host,
+frozen or stepping clock), so that every case runs in each of them.
 """
 
 import argparse
@@ -23,6 +27,8 @@ import unittest
 import zoneinfo
 
 import runs
+import wine
+from expected_text import HELP
 from faketime import faketime_library
 
 parser = argparse.ArgumentParser()
@@ -61,22 +67,7 @@ WINE32 = OPTIONS.wine32
 WINE = OPTIONS.wine or WINE32
 
 
-def read_wine_settings():
-    """tests/wine.env: (Wine's programs by their lower-case names, the
-    environment every Wine run gets)."""
-    programs, environment = {}, {}
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                        os.pardir, "wine.env")
-    with open(path) as f:
-        for text in f:
-            name, equals, value = text.strip().partition("=")
-            if equals and not name.startswith("#"):
-                (programs if name.islower() else environment)[name] = value
-    return programs, environment
-
-
-WINE_PROGRAMS, WINE_ENVIRONMENT = read_wine_settings()
-WINE_LOADER = WINE_PROGRAMS["wine_loader_32" if WINE32 else "wine_loader_64"]
+WINE_LOADER = wine.PROGRAMS["wine_loader_32" if WINE32 else "wine_loader_64"]
 
 
 # On Wine the library goes into the wine64 loader, which runs the program.
@@ -97,36 +88,6 @@ elif WINE:
     PROGRAM_NAME = WINE_NAME
 else:
     PROGRAM_NAME = "tolvex"
-
-HELP = "\n".join([
-    "displays date and time",
-    "\tSyntax: tolvex [-f format_string] [-u]",
-    "\tArguments:",
-    "\t\tf: display date using format defined by format_string",
-    "\t\tu: display date using Greenwich Mean Time",
-    "\tFormat string options:",
-    "\t\t%a: Abbreviated weekday",
-    "\t\t%A: Full weekday",
-    "\t\t%b: Abbreviate month name",
-    "\t\t%B: Full month name",
-    "\t\t%C: First two digits of year",
-    "\t\t%d: Day of month (01-31)",
-    "\t\t%e: Day of month (1-31)",
-    "\t\t%H: Hour in 24-hour format (00-23)",
-    "\t\t%I: Hour in 12-hour format (01-12)",
-    "\t\t%m: Month of year (01-12)",
-    "\t\t%M: Minute (00-59)",
-    "\t\t%n: Insert a newline",
-    "\t\t%p: a.m. or p.m.",
-    "\t\t%P: AM or PM",
-    "\t\t%S: Second (00-60)",
-    "\t\t%t: Insert a tab",
-    "\t\t%w: Day of week (Sunday = 0)",
-    "\t\t%y: Last two digits of year",
-    "\t\t%Y: Four-digit-year",
-    "\t\t%Z: Time Zone",
-]).encode()
-
 
 def utc(text):
     """Seconds since the epoch for 'YYYY-MM-DD HH:MM:SS' read as UTC."""
@@ -155,33 +116,6 @@ def zone(native_name, windows_name):
     """A %Z text: the C library's abbreviation, or Windows' name on Wine."""
     return windows_name if WINE else native_name
 
-
-def wine_run_environment():
-    """What a Wine run takes from the suite's environment: the prefix, the
-    home folder and the settings of tests/wine.env."""
-    return {key: os.environ[key]
-            for key in ["WINEPREFIX", "HOME"] + list(WINE_ENVIRONMENT)
-            if key in os.environ}
-
-
-def wine_environment():
-    """Sets up the private Wine prefix and its persistent server."""
-    prefix = os.environ.setdefault(
-        "WINEPREFIX", os.path.join(os.path.dirname(TOLVEX), "wineprefix"))
-    os.environ.update(WINE_ENVIRONMENT)
-    tools = os.path.join(prefix, "drive_c", "tools")
-    os.makedirs(tools, exist_ok=True)
-    shutil.copy(TOLVEX, os.path.join(tools, "tolvex.exe"))
-    # The server and Wine's services start unfaked, before any test: see
-    # wine-server. Under ctest they are already up.
-    if not OPTIONS.wine_server_running:
-        # A 64-bit program brings the services up faster than a 32-bit one.
-        first = "hostname.exe" if WINE32 else TOLVEX
-        subprocess.run([WINE_SERVER_SCRIPT, "start", first], check=True)
-
-
-WINE_SERVER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                  os.pardir, "wine-server")
 
 def forget_faketime_names(pid):
     """libfaketime names a semaphore and a shared-memory object after the
@@ -227,7 +161,7 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
     env["LD_PRELOAD"] = ":".join(filter(None, [clock, preload]))
     executable = TOLVEX
     if WINE:
-        env.update(wine_run_environment())
+        env.update(wine.run_environment())
         # Wine waits on the monotonic clock, which must keep moving; faked
         # file times would make it rebuild its prefix at every run.
         env.update({"FAKETIME_DONT_FAKE_MONOTONIC": "1", "NO_FAKE_STAT": "1"})
@@ -296,37 +230,6 @@ class Case(unittest.TestCase):
                                  (status, text_mode(out), text_mode(err)))
 
 
-WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
-            "Saturday", "Sunday"]
-MONTHS = ["January", "February", "March", "April", "May", "June", "July",
-          "August", "September", "October", "November", "December"]
-
-
-def expected_line(format_string, t):
-    """The line for `format_string` at the datetime `t`, read plainly."""
-    hour12 = t.hour % 12 or 12
-    year = str(t.year)
-    texts = {
-        "a": WEEKDAYS[t.weekday()][:3], "A": WEEKDAYS[t.weekday()],
-        "b": MONTHS[t.month - 1][:3], "B": MONTHS[t.month - 1],
-        "C": year[:2], "y": year[2:], "Y": year,
-        "d": "%02d" % t.day, "e": str(t.day), "H": "%02d" % t.hour,
-        "I": "%02d" % hour12, "m": "%02d" % t.month, "M": "%02d" % t.minute,
-        "S": "%02d" % t.second, "p": "a.m." if t.hour < 12 else "p.m.",
-        "P": "AM" if t.hour < 12 else "PM", "w": str((t.weekday() + 1) % 7),
-        "n": "\n", "t": "\t",
-    }
-    out, i = "", 0
-    while i < len(format_string):
-        if format_string[i] != "%":
-            out += format_string[i]
-        elif i + 1 < len(format_string):
-            i += 1
-            out += texts.get(format_string[i], format_string[i])
-        i += 1
-    return out
-
-
 def run_on_host_clock(args, tz, clock):
     """Runs tolvex on the host's clock; returns (status, stdout, stderr,
     instants): every second the run may have read, shown in `clock`. They
@@ -356,7 +259,7 @@ def main(module, cases_32bit):
                  "(Debian package faketime, or libfaketime:ARCH)"
                  % (WINE_LOADER if WINE else TOLVEX))
     if WINE:
-        wine_environment()
+        wine.set_up(TOLVEX, WINE32, OPTIONS.wine_server_running)
     shard, shards = (int(n) for n in OPTIONS.shard.split("/"))
     loader = unittest.TestLoader()
     if UNITTEST_ARGS:
@@ -375,5 +278,5 @@ def main(module, cases_32bit):
     finally:
         shutil.rmtree(WORKDIR, ignore_errors=True)
         if WINE and not OPTIONS.wine_server_running:
-            subprocess.run([WINE_SERVER_SCRIPT, "stop"])
+            wine.stop_server()
     sys.exit(exit_status)

@@ -4,7 +4,8 @@ import datetime
 import unittest
 import zoneinfo
 
-from harness import (expected_line, run_on_host_clock, text_mode)
+from expected_text import expected_line
+from harness import run_on_host_clock, text_mode
 
 
 class HostClock(unittest.TestCase):

@@ -6,8 +6,9 @@ import os
 import unittest
 import zoneinfo
 
-from harness import (Case, WINE, WINE32, WINE_LOADER, expected_line, run,
-                     run_on_host_clock, text_mode, usage_error)
+from expected_text import expected_line
+from harness import (Case, WINE, WINE32, WINE_LOADER, run, run_on_host_clock,
+                     text_mode, usage_error)
 
 
 class WindowsShell(Case):

@@ -13,8 +13,10 @@ import termios
 import unittest
 
 import runs
-from harness import (HELP, TOLVEX, WINE, WINE32, WINE_LOADER, WINE_NAME,
-                     WORKDIR, run, text_mode, usage_error, wine_run_environment)
+import wine
+from expected_text import HELP
+from harness import (TOLVEX, WINE, WINE32, WINE_LOADER, WINE_NAME, WORKDIR,
+                     run, text_mode, usage_error)
 from terminal import terminal_screen
 
 
@@ -57,7 +59,7 @@ class WindowsConsole(unittest.TestCase):
         pseudo-terminal; returns (status, the lines on the screen)."""
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC",
                "LC_ALL": "C.UTF-8"}
-        env.update(wine_run_environment())
+        env.update(wine.run_environment())
         env.update(extra_env or {})
         screen, terminal = pty.openpty()
         try:

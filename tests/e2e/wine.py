@@ -1,0 +1,55 @@
+"""Wine for the end-to-end suite: its programs and the environment of every
+run, as tests/wine.env sets them, and the persistent server that the runs
+share, which tests/wine-server starts and stops."""
+
+import os
+import shutil
+import subprocess
+
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
+SERVER_SCRIPT = os.path.join(TESTS, "wine-server")
+
+
+def read_settings():
+    """tests/wine.env: (Wine's programs by their lower-case names, the
+    environment every Wine run gets)."""
+    programs, environment = {}, {}
+    with open(os.path.join(TESTS, "wine.env")) as f:
+        for text in f:
+            name, equals, value = text.strip().partition("=")
+            if equals and not name.startswith("#"):
+                (programs if name.islower() else environment)[name] = value
+    return programs, environment
+
+
+PROGRAMS, ENVIRONMENT = read_settings()
+
+
+def run_environment():
+    """What a Wine run takes from the suite's environment: the prefix, the
+    home folder and the settings of tests/wine.env."""
+    return {key: os.environ[key]
+            for key in ["WINEPREFIX", "HOME"] + list(ENVIRONMENT)
+            if key in os.environ}
+
+
+def set_up(exe, is_32bit, server_running):
+    """Sets up the private Wine prefix (beside `exe`, unless WINEPREFIX
+    names one), puts `exe` in it as C:\\tools\\tolvex.exe, and starts the
+    persistent server unless it is `server_running` already (under ctest)."""
+    prefix = os.environ.setdefault(
+        "WINEPREFIX", os.path.join(os.path.dirname(exe), "wineprefix"))
+    os.environ.update(ENVIRONMENT)
+    tools = os.path.join(prefix, "drive_c", "tools")
+    os.makedirs(tools, exist_ok=True)
+    shutil.copy(exe, os.path.join(tools, "tolvex.exe"))
+    # The server and Wine's services start unfaked, before any test: see
+    # wine-server.
+    if not server_running:
+        # A 64-bit program brings the services up faster than a 32-bit one.
+        first = "hostname.exe" if is_32bit else exe
+        subprocess.run([SERVER_SCRIPT, "start", first], check=True)
+
+
+def stop_server():
+    subprocess.run([SERVER_SCRIPT, "stop"])
