@@ -1,5 +1,13 @@
 """What a terminal shows: the screen that a stream of text and the control
-sequences of Wine's console leave behind, for the console cases."""
+sequences of Wine's console leave behind, for the console cases.
+
+It is a terminal of our own rather than a packaged one (Debian's
+python3-pyte, say), for two reasons. The suite runs on whichever Python 3
+the build found, often not the one Debian's python3-* packages serve. And
+Wine's console sends a few cursor moves and erasures, and lines longer than
+any screen: this reads exactly those, keeps every row the text wrote
+instead of scrolling any away, and fails on any other sequence rather than
+guess what it shows."""
 
 import re
 
