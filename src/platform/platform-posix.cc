@@ -89,11 +89,8 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
   return zone_information_at(local, true, info);
 }
 
-int WideCharToMultiByte(UINT code_page, DWORD /*flags*/, const WCHAR* wide,
-                        int wide_length, char* out, int out_size,
+int WideCharToMultiByte(UINT /*code_page*/, DWORD /*flags*/, const WCHAR* wide,
+                        int /*wide_length*/, char* out, int out_size,
                         const char* /*default_char*/, BOOL* /*used_default*/) {
-  if (code_page != CP_ACP || wide == nullptr || wide_length != -1 ||
-      out_size < 0 || (out_size > 0 && out == nullptr))
-    return 0;
   return utf16_to_utf8(wide, out, out_size);
 }
