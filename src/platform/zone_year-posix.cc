@@ -1,6 +1,6 @@
 // The zone's year on the C library: whether the local year of an instant
-// holds daylight-saving time, and the names of its two states, judged by
-// samples of the year, the zone's own data (zone_data/zone_data.h) and, where
+// holds daylight-saving time, and the names of its two states, judged by the
+// zone's own data (zone_data/zone_data.h), samples of the year and, where
 // both leave it open, a search of the year. See zone_information_at in
 // platform.h.
 
