@@ -52,8 +52,8 @@ void GetLocalTime(SYSTEMTIME* time) {
 }
 
 // UTC needs no zone, so the calendar is worked out here: the C library's
-// gmtime_r loads the local zone's database first, some 14,000 instructions,
-// four times what a whole -u run costs beyond an empty program's start-up.
+// gmtime_r loads the local zone's database first, work a -u run has no use
+// for and the start-up budgets of bench/run.sh leave no room for.
 void GetSystemTime(SYSTEMTIME* time) {
   const std::timespec now = clock_now();
   long long days = now.tv_sec / 86400;
