@@ -1,6 +1,6 @@
 # cmake -DWINDRES=... -DEXE=tolvex.exe -DVERSION=1.2.3 -P this
 # Reads the resources back from the built EXE and fails unless it carries
-# the version resource and the application manifest.
+# the version resource and the application manifest, both of VERSION.
 execute_process(COMMAND ${WINDRES} -i ${EXE} -O rc OUTPUT_VARIABLE rc
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -17,6 +17,7 @@ set(expected
     "VALUE \"OriginalFilename\", \"tolvex.exe\""
     "VALUE \"LegalCopyright\", \"Copyright (c) 2026 the tolvex authors. MIT License.\""
     "1 24 /* RT_MANIFEST */"
+    "name=\"\"tolvex\"\" version=\"\"${VERSION}.0\"\""
     "level=\"\"asInvoker\"\""
     # Windows Vista, 7, 8, 8.1, and 10 and 11.
     "{e2011457-1546-43c5-a5fe-008deee3d3f0}"

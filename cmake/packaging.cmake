@@ -45,6 +45,10 @@ if(NOT TOLVEX_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
 endif()
 message(STATUS "Package date: ${TOLVEX_SOURCE_DATE_EPOCH} (${epoch_from})")
 
+# The manual page, with the project's version in its header.
+set(TOLVEX_MANUAL ${CMAKE_CURRENT_BINARY_DIR}/tolvex.1)
+configure_file(doc/tolvex.1.in ${TOLVEX_MANUAL} @ONLY)
+
 set(TOLVEX_MAINTAINER "the tolvex authors <tolvex@example.org>"
     CACHE STRING "Maintainer named in the packages, as: Name <address>")
 include(GNUInstallDirs)
@@ -61,9 +65,8 @@ if(WIN32)
     set(html ${CMAKE_CURRENT_BINARY_DIR}/tolvex.html)
     add_custom_command(
       OUTPUT ${html}
-      COMMAND ${TOLVEX_MANDOC} -T html -W error ${PROJECT_SOURCE_DIR}/doc/tolvex.1
-              > ${html}
-      DEPENDS ${PROJECT_SOURCE_DIR}/doc/tolvex.1
+      COMMAND ${TOLVEX_MANDOC} -T html -W error ${TOLVEX_MANUAL} > ${html}
+      DEPENDS ${TOLVEX_MANUAL}
       VERBATIM)
     add_custom_target(tolvex_html ALL DEPENDS ${html})
     install(FILES ${html} DESTINATION .)
@@ -88,7 +91,7 @@ else()
   configure_file(packaging/copyright.in copyright @ONLY)
   configure_file(packaging/changelog.in changelog @ONLY)
   set(gzipped)
-  foreach(source doc/tolvex.1 ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+  foreach(source ${TOLVEX_MANUAL} ${CMAKE_CURRENT_BINARY_DIR}/changelog)
     get_filename_component(name ${source} NAME)
     set(target ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
     add_custom_command(

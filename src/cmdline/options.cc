@@ -4,27 +4,31 @@ int option_ordinal = 1;
 
 namespace {
 
-// Where the walk for the occurrence numbered `ordinal` of this vector starts:
-// element `element`, character `position`. It is the place the previous call
-// stopped; any other vector or ordinal starts from the first argument.
-struct Resume {
-  const char* const* argv = nullptr;
-  int argc = 0;
-  int ordinal = 0;
-  int element = 1;
-  int position = 1;
+// An option occurrence's place: the letter at `character` of argv[element],
+// numbered `ordinal`.
+struct Place {
+  int element;
+  int character;
+  int ordinal;
 };
 
-Resume resume;
+constexpr Place kFirstOption = {1, 1, 1};
 
-// strchr's rule: the terminator of `letters` is found too.
-const char* find_letter(const char* letters, char c) {
-  for (;; ++letters) {
-    if (*letters == c)
+// The vector of the previous call, and the place its next occurrence starts.
+struct Scan {
+  const char* const* argv = nullptr;
+  int argc = 0;
+  Place next = kFirstOption;
+};
+
+Scan last_scan;
+
+// The letter's entry in `letters`, or null. The terminator is not a letter.
+const char* find_letter(const char* letters, char letter) {
+  for (; *letters != '\0'; ++letters)
+    if (*letters == letter)
       return letters;
-    if (*letters == '\0')
-      return nullptr;
-  }
+  return nullptr;
 }
 
 }  // namespace
@@ -32,50 +36,45 @@ const char* find_letter(const char* letters, char c) {
 char next_option(int argc, const char* const argv[], const char* option_letters,
                  std::string_view& option_argument) {
   option_argument = {};
-  int i = 1;
-  int p = 1;
-  int k = 1;
-  if (resume.argv == argv && resume.argc == argc &&
-      resume.ordinal == option_ordinal) {
-    i = resume.element;
-    p = resume.position;
-    k = option_ordinal;
-  }
-  // Records where the walk for the next ordinal starts, and the result.
-  auto stop_at = [&](int element, int position, char result) {
-    resume = {argv, argc, option_ordinal, element, position};
-    return result;
-  };
+  Place at = kFirstOption;
+  if (last_scan.argv == argv && last_scan.argc == argc &&
+      last_scan.next.ordinal == option_ordinal)
+    at = last_scan.next;
 
-  for (; i < argc && argv[i][0] == '-'; ++k) {
-    const char* element = argv[i];
-    const char c = element[p];
-    const char* letter = find_letter(option_letters, c);
-    const bool takes_text = letter != nullptr && c != '\0' && letter[1] == ':';
-    const bool last_in_element = c == '\0' || element[p + 1] == '\0';
-    if (takes_text) {
-      const int next = last_in_element ? i + 2 : i + 1;
-      if (k == option_ordinal) {
-        ++option_ordinal;
-        if (!last_in_element)
-          option_argument = element + p + 1;
-        else if (i + 1 < argc)
-          option_argument = argv[i + 1];
-        return stop_at(next, 1, c);
-      }
-      i = next;
-      p = 1;
-    } else {
-      const int next_element = last_in_element ? i + 1 : i;
-      const int next_position = last_in_element ? 1 : p + 1;
-      if (k == option_ordinal) {
-        ++option_ordinal;
-        return stop_at(next_element, next_position,
-                       letter != nullptr ? c : '?');
-      }
-      i = next_element;
-      p = next_position;
+  for (;;) {
+    if (at.element >= argc || argv[at.element][0] != '-') {
+      last_scan = {argv, argc, {at.element, 1, option_ordinal}};
+      return '\0';
     }
+    const char* element = argv[at.element];
+    const char letter = element[at.character];
+    const bool ends_element =
+        letter == '\0' || element[at.character + 1] == '\0';
+    const char* entry = find_letter(option_letters, letter);
+    const bool takes_text = entry != nullptr && entry[1] == ':';
+
+    // What the occurrence yields, and where the next one starts.
+    char result = entry != nullptr ? letter : '?';
+    std::string_view text;
+    Place next = {at.element + 1, 1, at.ordinal + 1};
+    if (letter == '\0') {
+      result = '\0';  // a lone "-": the end of the options
+    } else if (takes_text && !ends_element) {
+      text = element + at.character + 1;
+    } else if (takes_text) {
+      if (at.element + 1 < argc)
+        text = argv[at.element + 1];
+      next.element = at.element + 2;
+    } else if (!ends_element) {
+      next = {at.element, at.character + 1, at.ordinal + 1};
+    }
+
+    if (at.ordinal == option_ordinal) {
+      ++option_ordinal;
+      option_argument = text;
+      last_scan = {argv, argc, next};
+      return result;
+    }
+    at = next;
   }
-  return stop_at(i, 1, '\0');
 }

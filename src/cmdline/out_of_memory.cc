@@ -1,8 +1,8 @@
 // Running out of memory takes the program's one error path.
 //
-// tolvex is built without exceptions: linking the exception runtime made
-// every start-up about 7,000 instructions dearer, twice what a whole -u run
-// now costs beyond an empty program's start-up. So the global allocation
+// tolvex is built without exceptions: linking the exception runtime makes
+// every start dearer, whether anything throws or not, by more than the
+// start-up budgets of bench/run.sh leave room for. So the global allocation
 // functions are replaced, and so are the hooks through which the standard
 // library reports its errors (libstdc++ documents them as replaceable for
 // builds without exceptions). None of them returns. The test

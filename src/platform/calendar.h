@@ -14,4 +14,19 @@ long long days_from_civil(long long year, unsigned month, unsigned day);
 void civil_from_days(long long days, long long* year, unsigned* month,
                      unsigned* day);
 
+// Instants, in seconds since 1970-01-01 00:00 UTC, from `from` to `to`, both
+// included.
+struct InstantSpan {
+  long long from, to;
+};
+
+// Where local year `year` begins, in any zone: within two days of the UTC
+// year's start, since no zone is a day or more away from UTC.
+InstantSpan local_year_begins(long long year);
+
+// Every instant of local year `year`, in any zone, and up to two days more
+// on either side: from the earliest its start may be to the latest its end
+// may be.
+InstantSpan local_year_span(long long year);
+
 #endif  // TOLVEX_PLATFORM_CALENDAR_H_

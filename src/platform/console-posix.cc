@@ -9,8 +9,7 @@
 
 namespace {
 
-// One date line fits many times over; a longer one goes out in pieces.
-char pending[4096];
+char pending[kOutputBufferSize];
 std::size_t pending_size = 0;
 bool output_failed = false;
 

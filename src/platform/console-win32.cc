@@ -110,8 +110,7 @@ bool write_text(const Stream& stream, std::string_view& text, bool last) {
   }
 }
 
-// One date line fits many times over; a longer one goes out in pieces.
-char pending[4096];
+char pending[kOutputBufferSize];
 std::size_t pending_size = 0;
 bool output_failed = false;
 

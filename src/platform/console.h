@@ -15,7 +15,12 @@
 #ifndef TOLVEX_PLATFORM_CONSOLE_H_
 #define TOLVEX_PLATFORM_CONSOLE_H_
 
+#include <cstddef>
 #include <string_view>
+
+// The bytes standard output holds before it writes: one date line fits many
+// times over; a longer one goes out in pieces.
+inline constexpr std::size_t kOutputBufferSize = 4096;
 
 // Appends `text` to standard output. Output is buffered until
 // finish_output(), or until the buffer is full; nothing is ever cut, and a

@@ -52,8 +52,8 @@ void GetLocalTime(SYSTEMTIME* time) {
 }
 
 // UTC needs no zone, so the calendar is worked out here: the C library's
-// gmtime_r loads the local zone's database first, some 14,000 instructions,
-// four times what a whole -u run costs beyond an empty program's start-up.
+// gmtime_r loads the local zone's database first, work a -u run has no use
+// for and the start-up budgets of bench/run.sh leave no room for.
 void GetSystemTime(SYSTEMTIME* time) {
   const std::timespec now = clock_now();
   long long days = now.tv_sec / 86400;
@@ -89,11 +89,8 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
   return zone_information_at(local, true, info);
 }
 
-int WideCharToMultiByte(UINT code_page, DWORD /*flags*/, const WCHAR* wide,
-                        int wide_length, char* out, int out_size,
+int WideCharToMultiByte(UINT /*code_page*/, DWORD /*flags*/, const WCHAR* wide,
+                        int /*wide_length*/, char* out, int out_size,
                         const char* /*default_char*/, BOOL* /*used_default*/) {
-  if (code_page != CP_ACP || wide == nullptr || wide_length != -1 ||
-      out_size < 0 || (out_size > 0 && out == nullptr))
-    return 0;
   return utf16_to_utf8(wide, out, out_size);
 }

@@ -14,7 +14,7 @@
 //   GetTimeZoneInformation(&tzi)
 //                       the zone's standard and daylight names for the
 //                       current year, and which of them applies now
-//   WideCharToMultiByte(CP_ACP, 0, name, -1, ...)
+//   WideCharToMultiByte(CP_ACP, 0, name, -1, out, size, nullptr, nullptr)
 //                       a zero-terminated UTF-16 name to the system's 8-bit
 //                       text (UTF-8 here)
 #ifndef TOLVEX_PLATFORM_PLATFORM_H_
@@ -57,9 +57,8 @@ struct SYSTEMTIME {
   WORD wMilliseconds;
 };
 
-// This layer fills the names, Bias and DaylightBias, as Windows does (tolvex
-// itself reads only the names); StandardDate, StandardBias and DaylightDate
-// (the yearly transition rules) stay zero.
+// Laid out as Windows' record. This layer fills only the two names, all that
+// tolvex reads; the rest stays zero.
 struct TIME_ZONE_INFORMATION {
   LONG Bias;  // minutes, UTC = local time + Bias
   WCHAR StandardName[32];
@@ -80,38 +79,46 @@ constexpr UINT CP_ACP = 0;
 void GetLocalTime(SYSTEMTIME* time);
 void GetSystemTime(SYSTEMTIME* time);
 
-// Judges the zone for the local year of the last GetLocalTime reading (of
-// the clock now, when there was none), so that %Z describes the instant of
-// the date line: TIME_ZONE_ID_UNKNOWN when no instant of that local calendar
-// year is daylight-saving time (tm_isdst > 0), otherwise
-// TIME_ZONE_ID_DAYLIGHT or TIME_ZONE_ID_STANDARD for the state at that
-// instant. The names are the C library's abbreviations (tm_zone) for the two
-// states in that year, at most 31 code units, zero-terminated: the
-// instant's own, and the first of the other state in the year. A zone the
-// C library cannot convert the current time for answers
-// TIME_ZONE_ID_INVALID.
+// zone_information_at for the local time of the last GetLocalTime reading
+// (of the clock now, when there was none), so that %Z describes the instant
+// of the date line. A zone the C library cannot convert the current time for
+// answers TIME_ZONE_ID_INVALID, with the record all zero.
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 
-// The judgement above for the instant whose local time is `now`, given as
-// the C library's broken-down time (zone_year-posix.cc), with TZ as the C
-// library last read it. The year is sampled inside itself; a year the
-// samples leave without daylight time is proved so from the zone's own
-// data (on glibc: its zone file, found as glibc finds it, or its TZ rule;
-// never with `use_zone_data` false), and otherwise every hour of the year
-// is converted, from its first instant to its last. So the answer is exact
-// for every zone whose daylight periods within a year last an hour or more;
-// a shorter one may fall between two instants of that search. The zone
-// database has none (its tests compare the judgement with the transitions
-// zdump lists, for every zone, 1970-2037 and a spread of years 1900-2100).
+// Judges the local calendar year of the instant whose local time is `now`
+// (the C library's broken-down time, with TZ as the C library last read it),
+// in this order, each step only while the year is still open:
+//   1. an instant of standard time asks the zone's own data first, unless
+//      `use_zone_data` is false: when they prove the whole year (with two
+//      days to spare, local_year_span in calendar.h) free of daylight time
+//      (on glibc from its zone file, found as glibc finds it, or its TZ rule;
+//      see zone_data/zone_data.h), the year has none;
+//   2. local noon on the first of each month and on 31 December is
+//      converted, until the state other than the instant's is seen;
+//   3. every hour of the year is converted, from its first instant to its
+//      last, until that state is seen.
+// So the answer is exact for every zone whose daylight periods within a year
+// last an hour or more; a shorter one may fall between two instants of the
+// search. The zone database has none (its tests compare the judgement with
+// the transitions zdump lists, for every zone, 1970-2037 and a spread of
+// years 1900-2100).
+//
+// Returns TIME_ZONE_ID_UNKNOWN when no instant seen in the year is
+// daylight-saving time (tm_isdst > 0), otherwise TIME_ZONE_ID_DAYLIGHT or
+// TIME_ZONE_ID_STANDARD for the instant's own state. StandardName and
+// DaylightName are the C library's abbreviations (tm_zone) of the states
+// seen, at most 31 code units, zero-terminated: the instant's own, and the
+// first of the other state in the year; a state not seen leaves its name
+// empty. The rest of the record is zero.
 DWORD zone_information_at(const std::tm& now, bool use_zone_data,
                           TIME_ZONE_INFORMATION* info);
 
 // Converts the zero-terminated UTF-16 text `wide`, terminator included, to
-// UTF-8 (an unpaired surrogate becomes U+FFFD): the one conversion tolvex
-// asks for, code page CP_ACP with `wide_length` -1. Any other code page or
-// length fails. With `out_size` 0 returns the bytes needed; otherwise returns
-// the bytes written, or 0 when they do not fit. `flags`, `default_char` and
-// `used_default` are accepted and unused.
+// UTF-8 (an unpaired surrogate becomes U+FFFD) into `out`, which holds
+// `out_size` bytes. This is the one conversion tolvex asks for: code page
+// CP_ACP, flags 0, `wide_length` -1, no default character; those arguments
+// are taken as given and not looked at. Returns the bytes written, or 0
+// when they do not fit; never writes past `out_size`.
 int WideCharToMultiByte(UINT code_page, DWORD flags, const WCHAR* wide,
                         int wide_length, char* out, int out_size,
                         const char* default_char, BOOL* used_default);

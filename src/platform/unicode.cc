@@ -53,11 +53,13 @@ void utf8_to_utf16(std::string_view text, char16_t* out, std::size_t capacity) {
 }
 
 int utf16_to_utf8(const char16_t* wide, char* out, int out_size) {
-  long long written = 0;
+  int written = 0;
+  bool fits = true;
   auto put = [&](char32_t byte) {
-    if (written < out_size)
-      out[written] = static_cast<char>(static_cast<unsigned char>(byte));
-    ++written;
+    if (written >= out_size)
+      fits = false;
+    else
+      out[written++] = static_cast<char>(static_cast<unsigned char>(byte));
   };
   for (std::size_t i = 0;; ++i) {
     char32_t code = wide[i];
@@ -83,10 +85,9 @@ int utf16_to_utf8(const char16_t* wide, char* out, int out_size) {
       put(0x80 | ((code >> 6) & 0x3F));
       put(0x80 | (code & 0x3F));
     }
+    if (!fits)
+      return 0;
     if (code == 0)
-      break;
+      return written;
   }
-  if (out_size > 0 && written > out_size)
-    return 0;
-  return written > 0x7FFFFFFF ? 0 : static_cast<int>(written);
 }

@@ -19,9 +19,8 @@
 void utf8_to_utf16(std::string_view text, char16_t* out, std::size_t capacity);
 
 // Writes the zero-terminated UTF-16 text `wide`, terminator included, as
-// UTF-8 into `out`, which holds `out_size` bytes. With `out_size` 0 (and any
-// `out`) writes nothing and returns the bytes needed; otherwise returns the
-// bytes written, or 0 when they do not fit or would number over INT_MAX.
+// UTF-8 into `out`, which holds `out_size` bytes. Returns the bytes written,
+// or 0 when they do not fit; it never writes past `out_size`.
 int utf16_to_utf8(const char16_t* wide, char* out, int out_size);
 
 #endif  // TOLVEX_PLATFORM_UNICODE_H_

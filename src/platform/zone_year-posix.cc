@@ -1,6 +1,6 @@
 // The zone's year on the C library: whether the local year of an instant
-// holds daylight-saving time, and the names of its two states, judged by
-// samples of the year, the zone's own data (zone_data/zone_data.h) and, where
+// holds daylight-saving time, and the names of its two states, judged by the
+// zone's own data (zone_data/zone_data.h), samples of the year and, where
 // both leave it open, a search of the year. See zone_information_at in
 // platform.h.
 
@@ -69,9 +69,12 @@ std::time_t utc_midnight(long long year, unsigned month, unsigned day) {
   return static_cast<std::time_t>(days_from_civil(year, month, day) * kDay);
 }
 
-// The first instant in [low, high] whose local year is at least `year`
-// (tm_year), given that `low`'s is before it and `high`'s is not.
-std::time_t first_instant_of(int year, std::time_t low, std::time_t high) {
+// The first instant of `span` whose local year is at least `year`
+// (tm_year), given that the local year of span.from is before it and that of
+// span.to is not.
+std::time_t first_instant_of(int year, InstantSpan span) {
+  std::time_t low = static_cast<std::time_t>(span.from);
+  std::time_t high = static_cast<std::time_t>(span.to);
   while (high - low > 1) {
     const std::time_t middle = low + (high - low) / 2;
     std::tm tm{};
@@ -88,13 +91,9 @@ std::time_t first_instant_of(int year, std::time_t low, std::time_t high) {
 // state is seen.
 void search_year(long long y, ZoneYear* year) {
   const int tm_year = year->year;
-  // No zone is a day or more away from UTC.
-  const std::time_t start =
-      first_instant_of(tm_year, utc_midnight(y, 1, 1) - 2 * kDay,
-                       utc_midnight(y, 1, 1) + 2 * kDay);
+  const std::time_t start = first_instant_of(tm_year, local_year_begins(y));
   const std::time_t end =
-      first_instant_of(tm_year + 1, utc_midnight(y + 1, 1, 1) - 2 * kDay,
-                       utc_midnight(y + 1, 1, 1) + 2 * kDay);
+      first_instant_of(tm_year + 1, local_year_begins(y + 1));
   std::tm tm{};
   sample(start, year, &tm);
   sample(end - 1, year, &tm);
@@ -123,10 +122,10 @@ DWORD zone_information_at(const std::tm& now, bool use_zone_data,
   // time settles there. First March and July: one of the two lies in the
   // summer of either hemisphere (the south's lasts into March or April).
   // Only a year still open is searched hour by hour.
+  const InstantSpan span = local_year_span(y);
   const bool proved_no_daylight =
       use_zone_data && !year.now_daylight &&
-      zone_proves_no_daylight_time(utc_midnight(y, 1, 1) - 2 * kDay,
-                                   utc_midnight(y + 1, 1, 1) + 2 * kDay);
+      zone_proves_no_daylight_time(span.from, span.to);
   const auto local_noon = [&](unsigned month, unsigned day) {
     return utc_midnight(y, month, day) + 12 * 3600 - now.tm_gmtoff;
   };
@@ -141,20 +140,10 @@ DWORD zone_information_at(const std::tm& now, bool use_zone_data,
   if (!proved_no_daylight && !year.settled())
     search_year(y, &year);
 
-  if (year.have_standard) {
-    copy_zone_name(year.standard.tm_zone, info->StandardName);
-    info->Bias = static_cast<LONG>(-year.standard.tm_gmtoff / 60);
-  }
-  if (!year.have_daylight) {
-    std::memcpy(info->DaylightName, info->StandardName,
-                sizeof info->DaylightName);
-    return TIME_ZONE_ID_UNKNOWN;
-  }
-  copy_zone_name(year.daylight.tm_zone, info->DaylightName);
   if (year.have_standard)
-    info->DaylightBias = static_cast<LONG>(
-        -(year.daylight.tm_gmtoff - year.standard.tm_gmtoff) / 60);
-  else
-    info->Bias = static_cast<LONG>(-year.daylight.tm_gmtoff / 60);
+    copy_zone_name(year.standard.tm_zone, info->StandardName);
+  if (!year.have_daylight)
+    return TIME_ZONE_ID_UNKNOWN;
+  copy_zone_name(year.daylight.tm_zone, info->DaylightName);
   return year.now_daylight ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
 }

@@ -8,26 +8,17 @@
 
 bool use_utc = false;
 
+// The line goes to standard output piece by piece as it is expanded; it is
+// never collected in memory of its own.
+
 namespace {
 
-// The line goes straight to standard output as it is expanded, so it is
-// never collected in memory of its own; only %Z takes from the heap, for the
-// std::string that zone_name() returns when the name is too long for the
-// string's own small buffer (Windows' names, such as "Eastern Standard
-// Time", are). render_date_line collects the line in a std::string instead.
-struct StandardOutput {
-  void append(std::string_view text) {
-    put_output(text);
-  }
-};
-
-// Appends `value` in decimal, with a leading zero below 10 if `two_digits`.
-template <typename Line>
-void append_number(Line& line, unsigned value, bool two_digits = false) {
+// Puts `value` in decimal, with a leading zero below 10 if `two_digits`.
+void put_number(unsigned value, bool two_digits = false) {
   char text[16] = {'0'};
   char* digits = text + (two_digits && value < 10 ? 1 : 0);
   const char* end = std::to_chars(digits, text + sizeof text, value).ptr;
-  line.append(std::string_view(text, end));
+  put_output(std::string_view(text, end));
 }
 
 // The year in decimal, written into `digits`: %C and %y cut this text.
@@ -41,68 +32,44 @@ unsigned twelve_hour(unsigned hour) {
   return hour > 12 ? hour - 12 : hour;
 }
 
-// Appends the expansion of directive `letter`, or the letter itself when it
+// Puts the expansion of directive `letter`, or the letter itself when it
 // names no directive.
-template <typename Line>
-void append_directive(Line& line, char letter, const SYSTEMTIME& now) {
+void put_directive(char letter, const SYSTEMTIME& now) {
+  char digits[8];
   switch (letter) {
-    case 'a': line.append(weekday_abbrev(now.wDayOfWeek)); break;
-    case 'A': line.append(weekday_name(now.wDayOfWeek)); break;
-    case 'b': line.append(month_abbrev(now.wMonth)); break;
-    case 'B': line.append(month_name(now.wMonth)); break;
-    case 'C': {
-      char digits[8];
-      line.append(year_text(now.wYear, digits).substr(0, 2));
-      break;
-    }
-    case 'd': append_number(line, now.wDay, true); break;
-    case 'e': append_number(line, now.wDay); break;
-    case 'H': append_number(line, now.wHour, true); break;
-    case 'I': append_number(line, twelve_hour(now.wHour), true); break;
-    case 'm': append_number(line, now.wMonth, true); break;
-    case 'M': append_number(line, now.wMinute, true); break;
-    case 'n': line.append("\n"); break;
-    case 'p': line.append(now.wHour < 12 ? "a.m." : "p.m."); break;
-    case 'P': line.append(now.wHour < 12 ? "AM" : "PM"); break;
-    case 'S': append_number(line, now.wSecond, true); break;
-    case 't': line.append("\t"); break;
-    case 'w': append_number(line, now.wDayOfWeek); break;
+    case 'a': put_output(weekday_abbrev(now.wDayOfWeek)); break;
+    case 'A': put_output(weekday_name(now.wDayOfWeek)); break;
+    case 'b': put_output(month_abbrev(now.wMonth)); break;
+    case 'B': put_output(month_name(now.wMonth)); break;
+    case 'C': put_output(year_text(now.wYear, digits).substr(0, 2)); break;
+    case 'd': put_number(now.wDay, true); break;
+    case 'e': put_number(now.wDay); break;
+    case 'H': put_number(now.wHour, true); break;
+    case 'I': put_number(twelve_hour(now.wHour), true); break;
+    case 'm': put_number(now.wMonth, true); break;
+    case 'M': put_number(now.wMinute, true); break;
+    case 'n': put_output("\n"); break;
+    case 'p': put_output(now.wHour < 12 ? "a.m." : "p.m."); break;
+    case 'P': put_output(now.wHour < 12 ? "AM" : "PM"); break;
+    case 'S': put_number(now.wSecond, true); break;
+    case 't': put_output("\t"); break;
+    case 'w': put_number(now.wDayOfWeek); break;
     case 'y': {
-      char digits[8];
       const std::string_view year = year_text(now.wYear, digits);
-      line.append(year.size() > 2 ? year.substr(2) : std::string_view());
+      put_output(year.size() > 2 ? year.substr(2) : std::string_view());
       break;
     }
-    case 'Y': append_number(line, now.wYear); break;
-    case 'Z': line.append(zone_name()); break;
-    default: line.append(std::string_view(&letter, 1)); break;
-  }
-}
-
-// Appends runs of literal bytes whole and each directive's text.
-template <typename Line>
-void expand(std::string_view format, const SYSTEMTIME& now, Line& line) {
-  while (!format.empty()) {
-    // A loop rather than find(), which calls the C library's memchr: binding
-    // that at its first call costs more than a whole line's search.
-    std::size_t percent = 0;
-    while (percent < format.size() && format[percent] != '%')
-      ++percent;
-    line.append(format.substr(0, percent));
-    if (percent + 1 >= format.size())
-      return;
-    append_directive(line, format[percent + 1], now);
-    format.remove_prefix(percent + 2);
+    case 'Y': put_number(now.wYear); break;
+    case 'Z': {
+      char name[kZoneNameBytes];
+      put_output(zone_name(name));
+      break;
+    }
+    default: put_output(std::string_view(&letter, 1)); break;
   }
 }
 
 }  // namespace
-
-std::string render_date_line(std::string_view format, const SYSTEMTIME& now) {
-  std::string line;
-  expand(format, now, line);
-  return line;
-}
 
 bool print_date(std::string_view format) {
   SYSTEMTIME now{};
@@ -110,8 +77,23 @@ bool print_date(std::string_view format) {
     GetSystemTime(&now);
   else
     GetLocalTime(&now);
-  StandardOutput line;
-  expand(format, now, line);
-  line.append("\n");
+  write_date_line(format, now);
   return finish_output();
+}
+
+// Puts runs of literal bytes whole and each directive's text.
+void write_date_line(std::string_view format, const SYSTEMTIME& now) {
+  while (!format.empty()) {
+    // A loop rather than find(), which calls the C library's memchr: binding
+    // that at its first call costs more than a whole line's search.
+    std::size_t percent = 0;
+    while (percent < format.size() && format[percent] != '%')
+      ++percent;
+    put_output(format.substr(0, percent));
+    if (percent + 1 >= format.size())
+      break;
+    put_directive(format[percent + 1], now);
+    format.remove_prefix(percent + 2);
+  }
+  put_output("\n");
 }

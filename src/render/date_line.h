@@ -17,7 +17,6 @@
 #ifndef TOLVEX_RENDER_DATE_LINE_H_
 #define TOLVEX_RENDER_DATE_LINE_H_
 
-#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -26,12 +25,13 @@
 // as UTC; %Z then names the zone "GMT".
 extern bool use_utc;
 
-// Expands `format` for the instant `now`.
-std::string render_date_line(std::string_view format, const SYSTEMTIME& now);
-
-// Reads the clock once (UTC when use_utc is set, local time otherwise) and
-// writes the expanded `format` and a line feed to standard output. Returns
-// false when the line could not be written.
+// Reads the clock once (UTC when use_utc is set, local time otherwise), hands
+// the instant to write_date_line and finishes the output. Returns false when
+// the line could not be written.
 bool print_date(std::string_view format);
+
+// Puts the expansion of `format` for the instant `now`, and a line feed, to
+// standard output (put_output); finishing the output is the caller's.
+void write_date_line(std::string_view format, const SYSTEMTIME& now);
 
 #endif  // TOLVEX_RENDER_DATE_LINE_H_

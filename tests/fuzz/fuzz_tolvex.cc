@@ -1,5 +1,6 @@
 // libFuzzer target: the option scanner and the renderer on any argument
-// vector, with the clock and zone of the stand-in platform.
+// vector, with the clock and zone of the stand-in platform; the line goes to
+// the test console.
 //
 // The input is split at NUL bytes into at most four elements, argv[0] to
 // argv[3]. The main check: at every call, the scanner, which resumes where
@@ -10,8 +11,9 @@
 //     calls as the vector has characters, plus two;
 //   - option_ordinal never goes down;
 //   - only 'f' comes with a text;
-//   - the rendered line is the plain reading of the format: each literal
-//     byte, each directive's text for the stand-in's instant.
+//   - the line written is the plain reading of the format: each literal
+//     byte, each directive's text for the stand-in's instant, and a line
+//     feed.
 // The first bytes of the input also serve as a clock of any field values, so
 // that out-of-range fields run through the sanitizers.
 
@@ -25,6 +27,7 @@
 
 #include "cmdline/options.h"
 #include "render/date_line.h"
+#include "test_console.h"
 
 namespace {
 
@@ -157,11 +160,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       break;
   }
 
-  check(render_date_line(format, kNow) == plain_reading(format, use_utc),
+  take_output();
+  write_date_line(format, kNow);
+  check(take_output() == plain_reading(format, use_utc) + "\n",
         "the line is the plain reading of the format");
 
   SYSTEMTIME any{};
   std::memcpy(&any, data, size < sizeof any ? size : sizeof any);
-  render_date_line(format, any);
+  write_date_line(format, any);
+  take_output();
   return 0;
 }

@@ -3,8 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "render/names.h"
+#include "test_console.h"
 
 namespace {
+
+// The line write_date_line puts out, without its line feed; a line that
+// does not end with one shows as such.
+std::string written_line(std::string_view format, const SYSTEMTIME& now) {
+  take_output();
+  write_date_line(format, now);
+  std::string line = take_output();
+  if (line.empty() || line.back() != '\n')
+    return "<no line feed at the end of: " + line + ">";
+  line.pop_back();
+  return line;
+}
 
 // wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds
 constexpr SYSTEMTIME kMonday5Jan2004{2004, 1, 1, 5, 9, 7, 3, 999};
@@ -23,16 +36,16 @@ SYSTEMTIME in_year(WORD year) {
 
 constexpr const char* kDefault = "%A %B %d, %Y %H:%M:%S";
 
-TEST(RenderDateLine, DefaultFormat) {
-  EXPECT_EQ(render_date_line(kDefault, kMonday5Jan2004),
+TEST(WriteDateLine, DefaultFormat) {
+  EXPECT_EQ(written_line(kDefault, kMonday5Jan2004),
             "Monday January 05, 2004 09:07:03");
-  EXPECT_EQ(render_date_line(kDefault, {2007, 9, 0, 30, 0, 5, 9, 0}),
+  EXPECT_EQ(written_line(kDefault, {2007, 9, 0, 30, 0, 5, 9, 0}),
             "Sunday September 30, 2007 00:05:09");
-  EXPECT_EQ(render_date_line(kDefault, {2010, 12, 5, 31, 23, 59, 59, 0}),
+  EXPECT_EQ(written_line(kDefault, {2010, 12, 5, 31, 23, 59, 59, 0}),
             "Friday December 31, 2010 23:59:59");
 }
 
-TEST(RenderDateLine, EveryDirective) {
+TEST(WriteDateLine, EveryDirective) {
   const struct {
     const char* format;
     SYSTEMTIME now;
@@ -59,11 +72,11 @@ TEST(RenderDateLine, EveryDirective) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
-    EXPECT_EQ(render_date_line(c.format, c.now), c.line);
+    EXPECT_EQ(written_line(c.format, c.now), c.line);
   }
 }
 
-TEST(RenderDateLine, LiteralsAndStrayPercents) {
+TEST(WriteDateLine, LiteralsAndStrayPercents) {
   const struct {
     std::string format;
     std::string line;
@@ -81,21 +94,21 @@ TEST(RenderDateLine, LiteralsAndStrayPercents) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
-    EXPECT_EQ(render_date_line(c.format, kMonday5Jan2004), c.line);
+    EXPECT_EQ(written_line(c.format, kMonday5Jan2004), c.line);
   }
 }
 
-TEST(RenderDateLine, TakesAFormatOfAnyLength) {
+TEST(WriteDateLine, TakesAFormatOfAnyLength) {
   std::string format;
   std::string line;
   for (int i = 0; i < 20000; ++i) {
     format += "%Y-";
     line += "2004-";
   }
-  EXPECT_EQ(render_date_line(format, kMonday5Jan2004), line);
+  EXPECT_EQ(written_line(format, kMonday5Jan2004), line);
 }
 
-TEST(RenderDateLine, EveryWeekdayAndMonthName) {
+TEST(WriteDateLine, EveryWeekdayAndMonthName) {
   const char* const weekdays[] = {
       "Sun Sunday",   "Mon Monday", "Tue Tuesday", "Wed Wednesday",
       "Thu Thursday", "Fri Friday", "Sat Saturday"};
@@ -106,11 +119,11 @@ TEST(RenderDateLine, EveryWeekdayAndMonthName) {
   SYSTEMTIME t = kMonday5Jan2004;
   for (WORD day = 0; day < 7; ++day) {
     t.wDayOfWeek = day;
-    EXPECT_EQ(render_date_line("%a %A", t), weekdays[day]);
+    EXPECT_EQ(written_line("%a %A", t), weekdays[day]);
   }
   for (WORD month = 1; month <= 12; ++month) {
     t.wMonth = month;
-    EXPECT_EQ(render_date_line("%b %B", t), months[month - 1]);
+    EXPECT_EQ(written_line("%b %B", t), months[month - 1]);
   }
 }
 

@@ -1,20 +1,24 @@
-// The C-library layer's calls: WideCharToMultiByte, and what
-// GetTimeZoneInformation fills in for a zone of one state. The year's
+// The C-library layer's calls: WideCharToMultiByte, and what the zone record
+// holds, the names and nothing else. The year's
 // judgement is tested against references in zone_year_test.cc, the zone's
 // own data in zone_data_test.cc, and the clock end to end, under a frozen
 // clock.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/platform.h"
+#include "render/zone_name.h"
 
 namespace {
 
-std::string convert(const std::u16string& wide, int out_size = 4096) {
-  std::string out(static_cast<std::size_t>(out_size > 0 ? out_size : 1), '#');
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, out.data(),
-                                    out_size, nullptr, nullptr);
+std::string convert(const std::u16string& wide, std::size_t out_size = 4096) {
+  std::string out(out_size, '#');
+  const int n =
+      WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, out.data(),
+                          static_cast<int>(out_size), nullptr, nullptr);
   if (n <= 0)
     return "<failed>";
   EXPECT_EQ(out[static_cast<std::size_t>(n) - 1], '\0');
@@ -32,27 +36,33 @@ TEST(WideCharToMultiByte, EncodesUtf8UpToTheTerminator) {
             "b\xef\xbf\xbd");
 }
 
-TEST(WideCharToMultiByte, ReportsTheSizeOrFailsWhenOutOfRoom) {
-  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"\u00e9t\u00e9", -1, nullptr, 0,
-                                nullptr, nullptr),
-            6);
+TEST(WideCharToMultiByte, FailsRatherThanWritePastItsRoom) {
   EXPECT_EQ(convert(u"\u00e9t\u00e9", 6), "\xc3\xa9t\xc3\xa9");
-  EXPECT_EQ(convert(u"\u00e9t\u00e9", 5), "<failed>");
+  char out[8] = "#######";
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"\u00e9t\u00e9", -1, out, 5,
+                                nullptr, nullptr),
+            0);
+  EXPECT_EQ(std::string(out + 5), "##");
 }
 
-TEST(WideCharToMultiByte, RefusesWhatTolvexNeverAsksFor) {
-  // Only zero-terminated text to the system's code page is converted.
-  char out[8];
-  for (int length : {2, 4, 0, -2})
-    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", length, out, sizeof out,
-                                  nullptr, nullptr),
-              0)
-        << length;
-  for (UINT code_page : {65001u, 1252u})
-    EXPECT_EQ(WideCharToMultiByte(code_page, 0, u"abc", -1, out, sizeof out,
-                                  nullptr, nullptr),
-              0)
-        << code_page;
+// The longest name the zone record holds, in characters of the most bytes.
+TEST(WideCharToMultiByte, ANameOf31UnitsFitsTheZoneNamesRoom) {
+  const std::u16string euros(31, u'\u20ac');
+  std::string expected;
+  for (int i = 0; i < 31; ++i)
+    expected += "\xe2\x82\xac";
+  EXPECT_EQ(convert(euros, kZoneNameBytes), expected);
+  EXPECT_EQ(convert(euros, kZoneNameBytes - 1), "<failed>");
+}
+
+// Whatever the layer does not fill stays zero: tolvex reads only the names.
+void expect_only_names(const TIME_ZONE_INFORMATION& info) {
+  const SYSTEMTIME zero{};
+  EXPECT_EQ(info.Bias, 0);
+  EXPECT_EQ(info.StandardBias, 0);
+  EXPECT_EQ(info.DaylightBias, 0);
+  EXPECT_EQ(std::memcmp(&info.StandardDate, &zero, sizeof zero), 0);
+  EXPECT_EQ(std::memcmp(&info.DaylightDate, &zero, sizeof zero), 0);
 }
 
 TEST(GetTimeZoneInformation, UtcHasNoDaylightTime) {
@@ -61,7 +71,8 @@ TEST(GetTimeZoneInformation, UtcHasNoDaylightTime) {
   TIME_ZONE_INFORMATION info;
   EXPECT_EQ(GetTimeZoneInformation(&info), TIME_ZONE_ID_UNKNOWN);
   EXPECT_EQ(std::u16string(info.StandardName), u"UTC");
-  EXPECT_EQ(info.Bias, 0);
+  EXPECT_EQ(std::u16string(info.DaylightName), u"");
+  expect_only_names(info);
 }
 
 TEST(GetTimeZoneInformation, CutsALongNameAtTheRecordsSize) {
@@ -71,7 +82,27 @@ TEST(GetTimeZoneInformation, CutsALongNameAtTheRecordsSize) {
   EXPECT_EQ(GetTimeZoneInformation(&info), TIME_ZONE_ID_UNKNOWN);
   EXPECT_EQ(std::u16string(info.StandardName),
             u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcde");
-  EXPECT_EQ(info.Bias, -180);
+  expect_only_names(info);
+}
+
+TEST(ZoneInformationAt, NamesBothStatesOfTheYearAndNothingElse) {
+  ASSERT_EQ(setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1), 0);
+  tzset();
+  // 15 January and 15 July 2025, noon UTC.
+  for (std::time_t instant : {1736942400, 1752580800}) {
+    std::tm now{};
+    ASSERT_NE(localtime_r(&instant, &now), nullptr);
+    for (bool use_zone_data : {true, false}) {
+      TIME_ZONE_INFORMATION info;
+      std::memset(&info, 0x5A, sizeof info);
+      EXPECT_EQ(
+          zone_information_at(now, use_zone_data, &info),
+          now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD);
+      EXPECT_EQ(std::u16string(info.StandardName), u"EST");
+      EXPECT_EQ(std::u16string(info.DaylightName), u"EDT");
+      expect_only_names(info);
+    }
+  }
 }
 
 }  // namespace

@@ -24,22 +24,13 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
 Bytes read_zone(const std::string& name) {
-  std::ifstream in("/usr/share/zoneinfo/" + name, std::ios::binary);
+  std::ifstream in(std::string(kZoneFolder) + "/" + name, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in),
                std::istreambuf_iterator<char>());
 }
 
-// The local year `year`, with two days to spare on either side.
-struct Span {
-  long long from, to;
-};
-Span year_span(long long year) {
-  return {days_from_civil(year, 1, 1) * 86400 - 2 * 86400,
-          days_from_civil(year + 1, 1, 1) * 86400 + 2 * 86400};
-}
-
 bool proves(const Bytes& data, long long year) {
-  const Span span = year_span(year);
+  const InstantSpan span = local_year_span(year);
   // A copy of exactly the file's size, so that the sanitizers see any read
   // past its end.
   std::unique_ptr<unsigned char[]> copy(new unsigned char[data.size() + 1]);
@@ -209,7 +200,7 @@ class FindsTheZone : public ::testing::Test {
   }
   bool proves_2025(const char* tz) {
     setenv("TZ", tz, 1);
-    const Span span = year_span(2025);
+    const InstantSpan span = local_year_span(2025);
     return zone_proves_no_daylight_time(span.from, span.to);
   }
   fs::path folder_;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fake_platform.h"
 #include "render/date_line.h"
+#include "test_console.h"
 
 namespace {
 
@@ -13,54 +16,73 @@ class ZoneName : public ::testing::Test {
     fake_zone = FakeZone{};
     use_utc = false;
     zone_queries = 0;
+    take_output();
   }
   void TearDown() override {
     use_utc = false;
   }
 };
 
+// zone_name with room of its own.
+std::string name_now() {
+  char text[kZoneNameBytes];
+  return std::string(zone_name(text));
+}
+
 TEST_F(ZoneName, NamesTheStateInForce) {
   fake_zone.state = TIME_ZONE_ID_STANDARD;
-  EXPECT_EQ(zone_name(), "Std Zone");
+  EXPECT_EQ(name_now(), "Std Zone");
   fake_zone.state = TIME_ZONE_ID_DAYLIGHT;
-  EXPECT_EQ(zone_name(), "Dst Zone");
+  EXPECT_EQ(name_now(), "Dst Zone");
 }
 
 TEST_F(ZoneName, ConvertsWithTheAnsiCodePageUpToTheTerminator) {
-  zone_name();
+  name_now();
   EXPECT_EQ(last_conversion.code_page, CP_ACP);
   EXPECT_EQ(last_conversion.flags, 0u);
   EXPECT_EQ(last_conversion.wide_length, -1);
-  EXPECT_EQ(last_conversion.out_size, 4096);
+  // 31 UTF-16 units of at most 3 bytes each, and the terminator.
+  EXPECT_EQ(last_conversion.out_size, 94);
   EXPECT_FALSE(last_conversion.default_char_given);
   EXPECT_FALSE(last_conversion.used_default_given);
 }
 
 TEST_F(ZoneName, UnknownWithoutDaylightTimeOrOnFailure) {
   fake_zone.state = TIME_ZONE_ID_UNKNOWN;
-  EXPECT_EQ(zone_name(), "TZ Unknown");
+  EXPECT_EQ(name_now(), "TZ Unknown");
   fake_zone.state = TIME_ZONE_ID_INVALID;
-  EXPECT_EQ(zone_name(), "TZ Unknown");
+  EXPECT_EQ(name_now(), "TZ Unknown");
 }
 
 TEST_F(ZoneName, UnknownWhenTheNameCannotBeConverted) {
   fake_zone.conversion_fails = true;
-  EXPECT_EQ(zone_name(), "TZ Unknown");
+  EXPECT_EQ(name_now(), "TZ Unknown");
 }
 
 TEST_F(ZoneName, GmtUnderUtcWithoutAskingTheSystem) {
   use_utc = true;
-  EXPECT_EQ(zone_name(), "GMT");
+  EXPECT_EQ(name_now(), "GMT");
   EXPECT_EQ(zone_queries, 0);
 }
 
 TEST_F(ZoneName, AsksAgainForEveryDirective) {
-  const SYSTEMTIME now{2004, 1, 1, 5, 9, 7, 3, 0};
-  EXPECT_EQ(render_date_line("%Z/%Z", now), "Std Zone/Std Zone");
+  EXPECT_TRUE(print_date("%Z/%Z"));
+  EXPECT_EQ(take_output(), "Std Zone/Std Zone\n");
   EXPECT_EQ(zone_queries, 2);
-  EXPECT_EQ(render_date_line("%A %B %d, %Y %H:%M:%S", now),
-            "Monday January 05, 2004 09:07:03");
+  EXPECT_TRUE(print_date("%A %B %d, %Y %H:%M:%S"));
+  EXPECT_EQ(take_output(), "Monday January 05, 2004 09:07:03\n");
   EXPECT_EQ(zone_queries, 2);
+}
+
+// The stand-in's clocks: local 09:07:03, UTC 14:07:03.
+TEST_F(ZoneName, PrintDateReadsTheChosenClockAndFinishesTheOutput) {
+  const int finished = finished_outputs;
+  EXPECT_TRUE(print_date("%H:%M:%S %Z"));
+  EXPECT_EQ(take_output(), "09:07:03 Std Zone\n");
+  use_utc = true;
+  EXPECT_TRUE(print_date("%H:%M:%S %Z"));
+  EXPECT_EQ(take_output(), "14:07:03 GMT\n");
+  EXPECT_EQ(finished_outputs, finished + 2);
 }
 
 }  // namespace

@@ -33,6 +33,9 @@
 // The zone of an unset TZ.
 inline constexpr const char kSystemZoneFile[] = "/etc/localtime";
 
+// Where the zone files lie, when TZDIR does not say.
+inline constexpr const char kZoneFolder[] = "/usr/share/zoneinfo";
+
 // The most a zone file may hold for the proof: every file of the zone
 // database is under 20 KiB.
 inline constexpr std::size_t kZoneFileCapacity = 1 << 16;
@@ -51,7 +54,7 @@ bool rule_has_daylight_part(std::string_view rule);
 // Whether the current zone's data prove [from, to] free of daylight-saving
 // time. The zone is found as glibc finds it: TZ unset is kSystemZoneFile; an
 // empty TZ is the file "Universal"; a leading ':' is dropped; a name that
-// does not start with '/' lies under TZDIR, else /usr/share/zoneinfo; a TZ
+// does not start with '/' lies under TZDIR, else kZoneFolder; a TZ
 // that names no file that can be opened is a rule. A set-user-ID program
 // reads only files under the zone folder that way: any other path is left
 // open rather than asked about. Off glibc, always open.

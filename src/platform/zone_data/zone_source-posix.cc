@@ -97,12 +97,14 @@ bool zone_proves_no_daylight_time(long long from, long long to) {
   if (*name != '/') {
     const char* directory = std::getenv("TZDIR");
     if (directory == nullptr || *directory == '\0')
-      directory = "/usr/share/zoneinfo";
+      directory = kZoneFolder;
     if (!append(directory, path, sizeof path, &length) ||
         !append("/", path, sizeof path, &length))
       return false;
   } else if (tz != nullptr) {
-    if (!starts_with(name, "/usr/share/zoneinfo/") && getauxval(AT_SECURE) != 0)
+    const bool in_zone_folder =
+        starts_with(name, kZoneFolder) && name[sizeof kZoneFolder - 1] == '/';
+    if (!in_zone_folder && getauxval(AT_SECURE) != 0)
       return false;
   }
   if (*name == '\0' || !append(name, path, sizeof path, &length))
