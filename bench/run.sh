@@ -4,40 +4,55 @@
 # tarball ships, against the same job floor.
 #
 #   bench/run.sh [--check] [TOLVEX [STATIC_TOLVEX]]
+#   bench/run.sh --budgets      prints the budgets alone
 #       (defaults: build/tolvex, build-static-release/tolvex, the program of
 #       the release-static preset; without it, its rows are left out, and
 #       the bench says so, unless --check asks for every budget: then a
 #       missing program fails the bench, as a budget exceeded does; the
 #       native stage of scripts/test runs it so)
 #
-# Instructions are callgrind's count for one run: repeatable whatever else
-# the machine is doing. Peak RSS is /usr/bin/time's maximum resident set
-# size, in KiB. The programs compared:
+# Instructions are callgrind's count for one run. Memory is what the
+# program touches of its own (bench/own-memory.c): the pages that are not a
+# shared file's, counted as it exits. Both figures are the same from run to
+# run, whatever else the machine is doing. The programs compared:
 #   floor  the job floor (bench/job-floor.c): clock, localtime_r, the
 #          default line formatted by hand, one write(2)
 #   empty  int main(void) { return 0; }
-# Targets, in every zone:
-#   default line                    at most 1.03x the job floor
-#   -f '%a %b %e %I:%M %p %Z'       at most 1.05x the job floor
-#   -u                              at most 1.03x the empty program
-#   peak RSS of the -f above        at most 1.25x the job floor's (the
-#                                   figure moves by a tenth from run to run)
-#   static program: default line    at most 0.45x the job floor
-#   static program: the -f above    at most 0.45x the job floor
-# And once, in UTC: the second 2,000 letters of an option cluster cost at
-# most 1.10x what the first 2,000 did (the scan is linear; one that walked
-# the arguments again for every letter would cost about 3x).
-# The bench prints every figure and ratio, marks a miss with OVER, or with
-# "no figure" where a run gave none, and exits 1 if there was one. (The
-# Windows exe's size is checked by its build's tests: at most 32 KiB
-# stripped.)
+# The budgets are the table below, BUDGETS, and nowhere else; --budgets
+# prints it. The bench prints every figure and ratio, marks a miss with
+# OVER, or with "no figure" where a run gave none, and exits 1 if there was
+# one. (The Windows exe's size is checked by its build's tests.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The budgets: each row's name, the most tolvex's figure may be as a ratio
+# of the reference's, the reference, and what is measured. Every row but
+# cluster is measured in each of six zones.
+#   floor  the job floor's figure; empty: the empty program's;
+#   first  the cost of the first 2,000 letters of an option cluster
+BUDGETS='
+default   1.03  floor  instructions: the default line
+zone      1.05  floor  instructions: -f "%a %b %e %I:%M %p %Z"
+-u        1.03  empty  instructions: -u
+memory    1.25  floor  KiB of its own touched: -f "%a %b %e %I:%M %p %Z"
+static    0.45  floor  instructions: the static program, the default line
+static-z  0.45  floor  instructions: the static program, -f as for zone
+cluster   1.10  first  instructions, in UTC: the second 2,000 letters of an
+                       option cluster (linear: a scan that walked the
+                       arguments again for every letter would cost 3x)
+'
+print_budgets() {
+  printf 'row       max    vs.    figure\n%s' "${BUDGETS#$'\n'}"
+}
+budget() {  # the field $2 (2: max, 3: reference) of row $1
+  awk -v row="$1" -v field="$2" '$1 == row { print $field }' <<<"$BUDGETS"
+}
+
 check=false
-if [[ ${1-} == --check ]]; then
-  check=true
-  shift
-fi
+case ${1-} in
+  --check) check=true; shift ;;
+  --budgets) print_budgets; exit 0 ;;
+esac
 tolvex=${1:-build/tolvex}
 static=${2:-build-static-release/tolvex}
 if $check; then
@@ -53,7 +68,7 @@ else
        "cmake --preset release-static && cmake --build --preset release-static)"
   static=
 fi
-for tool in valgrind /usr/bin/time cc; do
+for tool in valgrind cc; do
   command -v "$tool" >/dev/null || { echo "bench: needs $tool" >&2; exit 2; }
 done
 
@@ -62,6 +77,7 @@ trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/floor" bench/job-floor.c
 printf 'int main(void) { return 0; }\n' >"$work/empty.c"
 cc -O2 -o "$work/empty" "$work/empty.c"
+cc -O2 -o "$work/own-memory" bench/own-memory.c
 
 instructions() {
   local log
@@ -72,16 +88,17 @@ instructions() {
   fi
   awk '/Collected/ { print $4 }' <<<"$log"
 }
-peak_rss_kib() {
-  /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1
+own_memory_kib() {
+  "$work/own-memory" "$@" 2>&1 >/dev/null | tail -1
 }
 
 zone_format='%a %b %e %I:%M %p %Z'
 status=0
-# row: label, tolvex's figure, reference figure, its name, limit as a ratio.
-# A figure that a run failed to give fails the row.
+# row: its name in BUDGETS, tolvex's figure, the reference's figure. A
+# figure that a run failed to give fails the row.
 row() {
-  awk -v l="$1" -v tz="$TZ" -v t="$2" -v r="$3" -v name="$4" -v max="$5" '
+  awk -v l="$1" -v tz="$TZ" -v t="$2" -v r="$3" -v name="$(budget "$1" 3)" \
+      -v max="$(budget "$1" 2)" '
     BEGIN {
       if (t !~ /^[0-9]+$/ || r !~ /^[1-9][0-9]*$/) {
         printf "%-18s %-8s no figure: tolvex \"%s\", %s \"%s\"\n",
@@ -95,6 +112,8 @@ row() {
     }' || status=1
 }
 
+print_budgets
+echo
 printf '%-18s %-8s %9s  %-6s %9s  %7s\n' TZ run tolvex vs. figure ratio
 for zone in America/New_York UTC Asia/Tokyo Australia/Sydney Asia/Kolkata \
             Africa/Casablanca; do
@@ -104,15 +123,14 @@ for zone in America/New_York UTC Asia/Tokyo Australia/Sydney Asia/Kolkata \
   default=$(instructions "$tolvex")
   named=$(instructions "$tolvex" -f "$zone_format")
   utc=$(instructions "$tolvex" -u)
-  row default "$default" "$floor" floor 1.03
-  row zone "$named" "$floor" floor 1.05
-  row -u "$utc" "$empty" empty 1.03
-  rss=$(peak_rss_kib "$tolvex" -f "$zone_format")
-  floor_rss=$(peak_rss_kib "$work/floor")
-  row rss-KiB "$rss" "$floor_rss" floor 1.25
+  row default "$default" "$floor"
+  row zone "$named" "$floor"
+  row -u "$utc" "$empty"
+  row memory "$(own_memory_kib "$tolvex" -f "$zone_format")" \
+      "$(own_memory_kib "$work/floor")"
   if [[ -n $static ]]; then
-    row static "$(instructions "$static")" "$floor" floor 0.45
-    row static-z "$(instructions "$static" -f "$zone_format")" "$floor" floor 0.45
+    row static "$(instructions "$static")" "$floor"
+    row static-z "$(instructions "$static" -f "$zone_format")" "$floor"
   fi
 done
 
@@ -121,5 +139,5 @@ cluster() { printf -- '-u%s' "$(head -c "$1" /dev/zero | tr '\0' u)"; }
 no_letters=$(instructions "$tolvex" -u)
 first=$(instructions "$tolvex" "$(cluster 2000)")
 both=$(instructions "$tolvex" "$(cluster 4000)")
-row cluster $((both - first)) $((first - no_letters)) first 1.10
+row cluster $((both - first)) $((first - no_letters))
 exit $status

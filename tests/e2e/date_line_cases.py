@@ -67,6 +67,9 @@ class DateLine(Case):
             (["-uf%H"], {"tz": "Asia/Tokyo"}, line("09")),
             (["-f", "%C|%y|%e|%w|%b|%B|%A|%a|%M|%S"],
              line("20|04|5|1|Jan|January|Monday|Mon|07|03")),
+            # Each two-digit field at 10, the least that needs no zero.
+            (["-f", "%d %H %I %M %m %S"], {"at": "2025-10-10 10:10:10"},
+             line("10 10 10 10 10 10")),
             (["-f", "x%Yy 100%"], line("x2004y 100")),
             (["-u", "-f", "%Y-%m-%d/%Z"], line("2004-01-05/GMT")),
             (["-f", "%Y", "-u"], {"tz": "Asia/Tokyo",

@@ -28,3 +28,20 @@ class Output(Case):
         self.assertEqual(run(["-f", "%Y" + x], preload=INTERRUPTED_WRITE),
                          line("2004" + x))
         self.assertEqual(run(["-x"], preload=INTERRUPTED_WRITE), usage_error())
+
+    @native
+    def test_failed_long_literal_between_good_writes(self):
+        if not INTERRUPTED_WRITE:
+            self.skipTest("needs the interrupted-write library")
+        # Every write of standard output over 4 KiB fails, and the shorter
+        # ones around it go through: the line has a gap, and says so.
+        x = "x" * 5000
+        fail = {"preload": INTERRUPTED_WRITE,
+                "extra_env": {"INTERRUPTED_WRITE_FAIL_OVER": "4096"}}
+        self.check([
+            (["-f", x + "%Y"], fail, (1, b"2004\n", b"Error: write failed\n")),
+            (["-f", "%Y" + x + "%m"], fail,
+             (1, b"200401\n", b"Error: write failed\n")),
+            (["-f", "%Y" + "x" * 4000 + "%m"], fail,
+             line("2004" + "x" * 4000 + "01")),
+        ])

@@ -109,6 +109,9 @@ class ZoneYearExact(Case):
              line("EST")),
             (["-f", "%Z"], {"tz": "AAA3BBB,M12.2.0,M12.3.0", "at": jul},
              line("AAA")),
+            # An hour of daylight time on the year's last day alone.
+            (["-f", "%Z"], {"tz": "AAA3BBB,J365/1,J365/3", "at": jan},
+             line("AAA")),
             # An hour of daylight time on the last Sunday of December.
             (["-f", "%Z"], {"tz": "AAA-15BBB,M12.5.0/23,M12.5.0/25",
                             "at": jul}, line("AAA")),
