@@ -5,7 +5,6 @@ import errno
 import fcntl
 import os
 import pty
-import shutil
 import struct
 import subprocess
 import tempfile
@@ -45,10 +44,8 @@ class WindowsConsole(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        folder = os.path.join(os.environ["WINEPREFIX"], "drive_c", "tools",
-                              "José")
-        os.makedirs(folder, exist_ok=True)
-        shutil.copy(TOLVEX, os.path.join(folder, "tolvex.exe"))
+        wine.install(TOLVEX, os.path.join(os.environ["WINEPREFIX"],
+                                          "drive_c", "tools", "José"))
         # The first start on a terminal after a new Wine server may show
         # nothing at all.
         cls.run_on_terminal([WINE_NAME, "-f", "x"])
