@@ -114,6 +114,7 @@ def configure(options):
 
 
 def make_workdir():
+    """Makes the folder the runs happen in: WORKDIR."""
     global WORKDIR
     WORKDIR = tempfile.mkdtemp(prefix="tolvex-e2e-")
     for name in ("a.txt", "b.txt"):
@@ -162,8 +163,7 @@ def forget_faketime_names(pid):
 
 def frozen_clock(at, tz, freeze, step):
     """How the clock is set for a run at the UTC instant `at` in zone `tz`:
-    (the library
-    to preload, the environment it reads). See run()."""
+    (the library to preload, the environment it reads). See run()."""
     if step:
         return STEP_CLOCK, {"STEP_CLOCK_START": str(utc(at))}
     if not freeze:
