@@ -12,9 +12,21 @@ string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT
        -Wl,--dynamic-linker=${TOLVEX_CROSS_ROOT}/lib/ld-linux.so.2
        -Wl,-rpath,${TOLVEX_CROSS_ROOT}/lib)
 
-# The loader is itself a program: if it runs, the kernel runs 32-bit code.
+# The loader is itself a program: if it runs, the kernel runs 32-bit code,
+# itself or through a binfmt_misc handler. scripts/test registers qemu-i386
+# as one, for 32-bit Wine, where the kernel runs none itself; such a handler
+# comes before the kernel's own and passes qemu the program's path as its
+# argv[0], so then qemu is named here too, and given the argv[0] the tests
+# choose.
 execute_process(COMMAND ${TOLVEX_CROSS_ROOT}/lib/ld-linux.so.2 --version
                 RESULT_VARIABLE runs_32bit OUTPUT_QUIET ERROR_QUIET)
+set(binfmt_i386 /proc/sys/fs/binfmt_misc/qemu-i386)
+if(runs_32bit EQUAL 0 AND EXISTS ${binfmt_i386})
+  file(STRINGS ${binfmt_i386} binfmt_i386_state LIMIT_COUNT 1)
+  if(binfmt_i386_state STREQUAL "enabled")
+    set(runs_32bit 1)
+  endif()
+endif()
 if(NOT runs_32bit EQUAL 0)
   find_program(TOLVEX_QEMU_I386 qemu-i386-static)
   if(TOLVEX_QEMU_I386)

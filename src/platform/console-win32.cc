@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/console_text.h"
 #include "platform/platform.h"
 
 namespace {
@@ -34,25 +35,13 @@ Stream standard_stream(DWORD which) {
 // The bytes of the character that `text` (not empty) begins with, as the
 // ANSI code page counts them for a console; more than text.size() when
 // `text` ends inside it. To a file every byte is a character of its own.
-// Bytes that form no character are counted so that the conversion replaces
-// them as it would were they written at once.
 std::size_t character_length(const Stream& stream, std::string_view text) {
   const auto first = static_cast<unsigned char>(text.front());
   if (!stream.console || first < 0x80)
     return 1;
   if (!stream.utf8)  // one byte, or two in a double-byte code page
     return IsDBCSLeadByte(first) ? 2 : 1;
-  if (first < 0xC0)
-    return 1;
-  const std::size_t wanted = first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
-  std::size_t length = 1;
-  for (; length < wanted; ++length) {
-    if (length == text.size())
-      return wanted;
-    if ((static_cast<unsigned char>(text[length]) & 0xC0) != 0x80)
-      break;
-  }
-  return length;
+  return utf8_character_length(text);
 }
 
 // Text passes through buffers of this size on the stack: nothing that
@@ -65,8 +54,9 @@ bool write_chunk(const Stream& stream, const char* bytes, std::size_t size) {
   DWORD written = 0;
   if (!stream.console) {
     const auto wanted = static_cast<DWORD>(size);
-    return WriteFile(stream.handle, bytes, wanted, &written, nullptr) &&
-           written == wanted;
+    const bool succeeded =
+        WriteFile(stream.handle, bytes, wanted, &written, nullptr);
+    return took_all(succeeded, written, wanted);
   }
   // A character of the code page is at least one byte and becomes at most
   // one UTF-16 unit (two from four UTF-8 bytes).
@@ -76,8 +66,9 @@ bool write_chunk(const Stream& stream, const char* bytes, std::size_t size) {
   if (units <= 0)
     return false;
   const auto wanted = static_cast<DWORD>(units);
-  return WriteConsoleW(stream.handle, wide, wanted, &written, nullptr) &&
-         written == wanted;
+  const bool succeeded =
+      WriteConsoleW(stream.handle, wide, wanted, &written, nullptr);
+  return took_all(succeeded, written, wanted);
 }
 
 // Writes `text`, each line feed as CR LF, in chunks that end between

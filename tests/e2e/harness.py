@@ -1,21 +1,22 @@
 """The end-to-end suite's harness: the command line that chooses the
 program and how it runs (natively, under valgrind's memcheck, on 64- or
-32-bit Wine), the frozen and stepping clocks, the runaway limits, zones
-compiled with zic, and what the cases compare (the usage error, a line, a
-zone name on either system). The cases are in the *_cases.py modules beside
-it; e2e.py runs them.
+32-bit Wine, through qemu), the frozen and stepping clocks, the runaway
+limits, zones compiled with zic, and what the cases compare (the usage
+error, a line, a zone name on either system). The cases are in the
+*_cases.py modules beside it, which main() finds and runs; e2e.py is the
+command.
 
-The options are read from the command line when this module is first
-imported, so that the cases' skip conditions can use them. Wine's part is
-in wine.py, the texts the cases expect in expected_text.py. What is left is
-longer than the other modules for one reason: run() covers every way the
-program runs (natively, under memcheck, on Wine, through qemu, on the host,
-frozen or stepping clock), so that every case runs in each of them.
+Importing this module reads no command line and makes no folder: main()
+reads the options and sets the values below before it imports the case
+modules, so that their skip conditions see them. Until then they are those
+of a native run. Wine's part is in wine.py, the texts the cases expect in
+expected_text.py.
 """
 
 import argparse
 import calendar
 import datetime
+import glob
 import os
 import shlex
 import shutil
@@ -23,6 +24,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import types
 import unittest
 import zoneinfo
 
@@ -31,63 +33,93 @@ import wine
 from expected_text import HELP
 from faketime import faketime_library
 
-parser = argparse.ArgumentParser()
-parser.add_argument("tolvex")
-parser.add_argument("--fail-malloc", help="allocation-failure library")
-parser.add_argument("--step-clock", help="library of a clock that moves on "
-                    "a second at every reading")
-parser.add_argument("--interrupted-write", help="library that interrupts "
-                    "every write")
-parser.add_argument("--memcheck", action="store_true",
-                    help="run every tolvex under valgrind's memcheck")
-parser.add_argument("--wine", action="store_true",
-                    help="run a Windows tolvex.exe on Wine")
-parser.add_argument("--wine32", action="store_true",
-                    help="run the 32-bit tolvex.exe on 32-bit Wine (Win32Exe, "
-                    "WindowsConsole)")
-parser.add_argument("--wine-server-running", action="store_true",
-                    help="with --wine: the persistent Wine server is up")
-parser.add_argument("--clock", help="frozen clock to preload instead of "
-                    "libfaketime: the step-clock library, standing still")
-parser.add_argument("--emulator", help="qemu-user command line that runs "
-                    "the program (a cross build), as one argument")
-parser.add_argument("--shard", default="1/1", metavar="K/N",
-                    help="run the K-th of N equal shares of the tests")
-OPTIONS, UNITTEST_ARGS = parser.parse_known_args()
-TOLVEX = os.path.abspath(OPTIONS.tolvex)
-FAIL_MALLOC, STEP_CLOCK, INTERRUPTED_WRITE, FROZEN_CLOCK = (
-    path and os.path.abspath(path) for path in
-    (OPTIONS.fail_malloc, OPTIONS.step_clock, OPTIONS.interrupted_write,
-     OPTIONS.clock))
-# qemu-user passes the environment, LD_PRELOAD included, to the program;
-# its -0 sets the program's argv[0].
-EMULATOR = shlex.split(OPTIONS.emulator or "")
-MEMCHECK = OPTIONS.memcheck
-WINE32 = OPTIONS.wine32
-WINE = OPTIONS.wine or WINE32
-
-
-WINE_LOADER = wine.PROGRAMS["wine_loader_32" if WINE32 else "wine_loader_64"]
-
-
-# On Wine the library goes into the wine64 loader, which runs the program.
-FAKETIME = faketime_library(WINE_LOADER if WINE else TOLVEX)
-# The library that freezes the clock: the one given, else libfaketime.
-FREEZER = FROZEN_CLOCK or FAKETIME
-
+# Set by main() from the command line: the program, the libraries given to
+# preload (None when not given), how the program runs, and the folder the
+# runs happen in.
+OPTIONS = None
+TOLVEX = None
+FAIL_MALLOC = STEP_CLOCK = INTERRUPTED_WRITE = FROZEN_CLOCK = None
+# qemu-user's command line, for a cross build: it passes the environment,
+# LD_PRELOAD included, to the program; its -0 sets the program's argv[0].
+EMULATOR = []
+MEMCHECK = WINE = WINE32 = False
+WINE_LOADER = None
+# libfaketime for the program (on Wine, for the loader that runs it), and
+# the library that freezes the clock: the one given, else libfaketime.
+FAKETIME = FREEZER = None
 # Runs happen in a folder with files that a wildcard would match.
-WORKDIR = tempfile.mkdtemp(prefix="tolvex-e2e-")
-for name in ("a.txt", "b.txt"):
-    open(os.path.join(WORKDIR, name), "w").close()
-
-# Under Wine the program runs from C:\tools, named as typed there.
+WORKDIR = None
+# Under Wine the program runs from C:\tools (or the folder given), named as
+# typed there.
 WINE_NAME = "C:\\tools\\tolvex.exe"
-if MEMCHECK:
-    PROGRAM_NAME = TOLVEX  # valgrind passes the path as argv[0]
-elif WINE:
-    PROGRAM_NAME = WINE_NAME
-else:
-    PROGRAM_NAME = "tolvex"
+PROGRAM_NAME = "tolvex"
+
+
+def parse_options(argv):
+    """(options, the arguments left for unittest: test names)."""
+    parser = argparse.ArgumentParser(prog="e2e.py")
+    parser.add_argument("tolvex")
+    parser.add_argument("--fail-malloc", help="allocation-failure library")
+    parser.add_argument("--step-clock", help="library of a clock that moves "
+                        "on a second at every reading")
+    parser.add_argument("--interrupted-write", help="library that "
+                        "interrupts every write")
+    parser.add_argument("--memcheck", action="store_true",
+                        help="run every tolvex under valgrind's memcheck")
+    parser.add_argument("--wine", action="store_true",
+                        help="run a Windows tolvex.exe on Wine")
+    parser.add_argument("--wine32", action="store_true",
+                        help="run the 32-bit tolvex.exe on 32-bit Wine")
+    parser.add_argument("--wine-server-running", action="store_true",
+                        help="with --wine: the persistent Wine server is up")
+    parser.add_argument("--wine-folder", default="tools",
+                        help="with --wine: the folder of C:\\ the program "
+                        "is put in (default tools)")
+    parser.add_argument("--clock", help="frozen clock to preload instead of "
+                        "libfaketime: the step-clock library, standing still "
+                        "(on Wine, one built for the loader)")
+    parser.add_argument("--emulator", help="qemu-user command line that runs "
+                        "the program (a cross build), as one argument")
+    parser.add_argument("--shard", default="1/1", metavar="K/N",
+                        help="run the K-th of N equal shares of the tests")
+    return parser.parse_known_args(argv)
+
+
+def configure(options):
+    """Sets the module's values from `options`."""
+    global OPTIONS, TOLVEX, FAIL_MALLOC, STEP_CLOCK, INTERRUPTED_WRITE
+    global FROZEN_CLOCK, EMULATOR, MEMCHECK, WINE, WINE32, WINE_LOADER
+    global FAKETIME, FREEZER, WINE_NAME, PROGRAM_NAME
+    OPTIONS = options
+    TOLVEX = os.path.abspath(options.tolvex)
+    FAIL_MALLOC, STEP_CLOCK, INTERRUPTED_WRITE, FROZEN_CLOCK = (
+        path and os.path.abspath(path) for path in
+        (options.fail_malloc, options.step_clock, options.interrupted_write,
+         options.clock))
+    EMULATOR = shlex.split(options.emulator or "")
+    MEMCHECK = options.memcheck
+    WINE32 = options.wine32
+    WINE = options.wine or WINE32
+    WINE_LOADER = wine.PROGRAMS["wine_loader_32" if WINE32
+                                else "wine_loader_64"]
+    FAKETIME = faketime_library(WINE_LOADER if WINE else TOLVEX)
+    FREEZER = FROZEN_CLOCK or FAKETIME
+    WINE_NAME = "C:\\%s\\tolvex.exe" % options.wine_folder
+    if MEMCHECK:
+        PROGRAM_NAME = TOLVEX  # valgrind passes the path as argv[0]
+    elif WINE:
+        PROGRAM_NAME = WINE_NAME
+    else:
+        PROGRAM_NAME = "tolvex"
+
+
+def make_workdir():
+    """Makes the folder the runs happen in: WORKDIR."""
+    global WORKDIR
+    WORKDIR = tempfile.mkdtemp(prefix="tolvex-e2e-")
+    for name in ("a.txt", "b.txt"):
+        open(os.path.join(WORKDIR, name), "w").close()
+
 
 def utc(text):
     """Seconds since the epoch for 'YYYY-MM-DD HH:MM:SS' read as UTC."""
@@ -129,6 +161,46 @@ def forget_faketime_names(pid):
             pass
 
 
+def frozen_clock(at, tz, freeze, step):
+    """How the clock is set for a run at the UTC instant `at` in zone `tz`:
+    (the library to preload, the environment it reads). See run()."""
+    if step:
+        return STEP_CLOCK, {"STEP_CLOCK_START": str(utc(at))}
+    if not freeze:
+        return None, {}
+    if FROZEN_CLOCK:
+        return FROZEN_CLOCK, {"STEP_CLOCK_START": str(utc(at)),
+                              "STEP_CLOCK_STEP": "0"}
+    if utc(at) >= 0:
+        return FAKETIME, {"FAKETIME_FMT": "%s", "FAKETIME": str(utc(at))}
+    # libfaketime reads %s without a sign. It reads the default format as
+    # local time in the program's zone, which must then be a zone name.
+    local = datetime.datetime.fromtimestamp(utc(at), zoneinfo.ZoneInfo(tz))
+    return FAKETIME, {"FAKETIME": local.strftime("%Y-%m-%d %H:%M:%S")}
+
+
+def launcher(argv0):
+    """How the program is started: (the command line before its arguments,
+    the file to execute when that is not its first word, the environment
+    the launcher adds)."""
+    if WINE:
+        # Wine waits on the monotonic clock, which must keep moving; faked
+        # file times would make it rebuild its prefix at every run.
+        env = wine.run_environment()
+        env.update({"FAKETIME_DONT_FAKE_MONOTONIC": "1", "NO_FAKE_STAT": "1"})
+        return [WINE_LOADER, WINE_NAME], None, env
+    env = {}
+    if "ASAN_OPTIONS" in os.environ:  # a sanitizer build's, from ctest
+        env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"]
+        env["UBSAN_OPTIONS"] = os.environ.get("UBSAN_OPTIONS", "")
+    if MEMCHECK:
+        return (["valgrind", "-q", "--error-exitcode=1", "--leak-check=full",
+                 TOLVEX], None, env)
+    if EMULATOR:
+        return EMULATOR + ["-0", argv0, TOLVEX], None, env
+    return [argv0], TOLVEX, env
+
+
 def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
         stdout=None, preload=None, command=None, freeze=True, step=False,
         extra_env=None):
@@ -137,61 +209,27 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
     starts at `at` and each reading of it moves it on by a second (the
     step-clock library's). With `freeze` false the clock is the host's and
     `at` is ignored. An instant before 1970 needs `tz` a zone name; `tz`
-    None leaves TZ unset."""
+    None leaves TZ unset. `command`, when given, is run instead of the
+    program, with the same clock and environment."""
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C"}
     if tz is not None:
         env["TZ"] = tz
-    clock = None
-    if step:
-        clock = STEP_CLOCK
-        env["STEP_CLOCK_START"] = str(utc(at))
-    elif freeze and FROZEN_CLOCK:
-        clock = FROZEN_CLOCK
-        env.update({"STEP_CLOCK_START": str(utc(at)), "STEP_CLOCK_STEP": "0"})
-    elif freeze:
-        clock = FAKETIME
-        if utc(at) >= 0:
-            env.update({"FAKETIME_FMT": "%s", "FAKETIME": str(utc(at))})
-        else:
-            # libfaketime reads %s without a sign. It reads the default
-            # format as local time in the program's zone.
-            local = datetime.datetime.fromtimestamp(utc(at),
-                                                    zoneinfo.ZoneInfo(tz))
-            env["FAKETIME"] = local.strftime("%Y-%m-%d %H:%M:%S")
+    clock, clock_env = frozen_clock(at, tz, freeze, step)
+    env.update(clock_env)
     env["LD_PRELOAD"] = ":".join(filter(None, [clock, preload]))
-    executable = TOLVEX
-    if WINE:
-        env.update(wine.run_environment())
-        # Wine waits on the monotonic clock, which must keep moving; faked
-        # file times would make it rebuild its prefix at every run.
-        env.update({"FAKETIME_DONT_FAKE_MONOTONIC": "1", "NO_FAKE_STAT": "1"})
-        argv = [WINE_LOADER, WINE_NAME]
-        executable = None
-    else:
-        if "ASAN_OPTIONS" in os.environ:
-            env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"]
-            env["UBSAN_OPTIONS"] = os.environ.get("UBSAN_OPTIONS", "")
-        argv = [argv0]
-        if EMULATOR:
-            argv = EMULATOR + ["-0", argv0, TOLVEX]
-            executable = None
-        if MEMCHECK:
-            argv = ["valgrind", "-q", "--error-exitcode=1", "--leak-check=full",
-                    TOLVEX]
-            executable = None
+    argv, executable, launcher_env = launcher(argv0)
+    env.update(launcher_env)
     env.update(extra_env or {})
     if command:
         argv, args, executable = command, [], None
     # Output goes to files, where the limit on their size applies.
     with tempfile.TemporaryFile(dir=WORKDIR) as out, \
             tempfile.TemporaryFile(dir=WORKDIR) as err:
-        process = subprocess.Popen(
+        status, pid = runs.run_limited(
             argv + list(args), executable=executable, env=env, cwd=WORKDIR,
-            stdout=out if stdout is None else stdout, stderr=err,
-            preexec_fn=runs.limit_resources)
-        status = process.wait()
+            stdout=out if stdout is None else stdout, stderr=err)
         if clock == FAKETIME:
-            forget_faketime_names(process.pid)
+            forget_faketime_names(pid)
         out.seek(0)
         err.seek(0)
         return (status, out.read(), err.read())
@@ -249,34 +287,60 @@ def flatten(suite):
             yield test
 
 
-def main(module, cases_32bit):
-    """Runs the tests named on the command line, or every test of `module`
-    (on 32-bit Wine, those of the classes `cases_32bit`), the shard's
-    share."""
-    # The 32-bit runs read the host clock.
-    if FAKETIME is None and not WINE32 and not FROZEN_CLOCK:
-        sys.exit("e2e.py: needs libfaketime for the architecture of %s "
-                 "(Debian package faketime, or libfaketime:ARCH)"
-                 % (WINE_LOADER if WINE else TOLVEX))
-    if WINE:
-        wine.set_up(TOLVEX, WINE32, OPTIONS.wine_server_running)
-    shard, shards = (int(n) for n in OPTIONS.shard.split("/"))
+def case_modules():
+    """Imports every *_cases.py module beside this one; returns a module
+    that holds their classes of cases, so that a test is chosen by
+    Class.test. They must not have been imported before the options were
+    read: their skip conditions would have seen a native run's values."""
+    folder = os.path.dirname(os.path.abspath(__file__))
+    names = sorted(os.path.basename(path)[:-3]
+                   for path in glob.glob(os.path.join(folder, "*_cases.py")))
+    early = [name for name in names if name in sys.modules]
+    if early:
+        sys.exit("e2e.py: %s imported before the options were read"
+                 % ", ".join(early))
+    cases = types.ModuleType("cases")
+    for name in names:
+        module = __import__(name)
+        for attribute, value in vars(module).items():
+            if (isinstance(value, type)
+                    and issubclass(value, unittest.TestCase)
+                    and value.__module__ == name):
+                setattr(cases, attribute, value)
+    return cases
+
+
+def chosen_tests(cases, names, shard):
+    """The tests `names` chose (all when none), the shard's share of them:
+    every N-th from the K-th on, for `shard` "K/N"."""
+    k, n = (int(number) for number in shard.split("/"))
     loader = unittest.TestLoader()
-    if UNITTEST_ARGS:
-        chosen = loader.loadTestsFromNames(UNITTEST_ARGS, module)
-    elif WINE32:
-        chosen = unittest.TestSuite(
-            loader.loadTestsFromTestCase(case) for case in cases_32bit)
-    else:
-        chosen = loader.loadTestsFromModule(module)
-    tests = [test for n, test in enumerate(flatten(chosen))
-             if n % shards == shard - 1]
+    chosen = (loader.loadTestsFromNames(names, cases) if names
+              else loader.loadTestsFromModule(cases))
+    return [test for i, test in enumerate(flatten(chosen)) if i % n == k - 1]
+
+
+def main(argv=None):
+    """Reads the options, sets up the work folder (and Wine's prefix), and
+    runs the tests named on the command line, or every case, the shard's
+    share of them."""
+    options, names = parse_options(sys.argv[1:] if argv is None else argv)
+    configure(options)
+    if FREEZER is None:
+        sys.exit("e2e.py: needs libfaketime for the architecture of %s "
+                 "(Debian package faketime, or libfaketime:ARCH), or --clock"
+                 % (WINE_LOADER if WINE else TOLVEX))
+    make_workdir()  # before the case modules, which may import WORKDIR
     try:
+        tests = chosen_tests(case_modules(), names, options.shard)
+        if WINE:
+            wine.set_up(TOLVEX, WINE32, options.wine_server_running,
+                        options.wine_folder)
         result = unittest.TextTestRunner(verbosity=2).run(
             unittest.TestSuite(tests))
         exit_status = 0 if result.wasSuccessful() and tests else 1
     finally:
         shutil.rmtree(WORKDIR, ignore_errors=True)
-        if WINE and not OPTIONS.wine_server_running:
+        if WINE and not options.wine_server_running:
             wine.stop_server()
     sys.exit(exit_status)

@@ -1,5 +1,5 @@
 """On Windows: the README's batch file in cmd.exe, and the 32-bit exe on
-32-bit Wine."""
+32-bit Wine on the host's clock."""
 
 import datetime
 import os
@@ -39,15 +39,12 @@ class WindowsShell(Case):
 
 @unittest.skipUnless(WINE32, "runs the 32-bit tolvex.exe on 32-bit Wine")
 class Win32Exe(unittest.TestCase):
-    """The 32-bit exe, on 32-bit Wine: what its start-up, its calls into the
-    system and its text output do. Where the kernel runs no 32-bit code, each
-    start costs seconds of qemu, so each run checks much.
-
-    The frozen clock cannot reach this client: libfaketime stands in for
-    clock_gettime, and Wine's 32-bit ntdll calls the C library's 64-bit-time
-    entry point (__clock_gettime64) instead. So the clock is the host's, and a
-    line is right for any second from the one before the run to the one
-    after it, as in HostClock."""
+    """The 32-bit exe, on 32-bit Wine, on the host's clock: what its
+    start-up, its calls into the system and its text output do. Where the
+    kernel runs no 32-bit code, each start costs seconds of qemu, so each
+    run checks much. (Every other case runs on this exe too, under the
+    frozen clock.) A line is right for any second from the one before the
+    run to the one after it, as in HostClock."""
 
     # Every directive among literal text, in one argument that the start-up
     # must pass on whole: spaces, quotes, a backslash and file-name

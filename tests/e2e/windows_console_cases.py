@@ -5,7 +5,6 @@ import errno
 import fcntl
 import os
 import pty
-import shutil
 import struct
 import subprocess
 import tempfile
@@ -15,7 +14,7 @@ import unittest
 import runs
 import wine
 from expected_text import HELP
-from harness import (TOLVEX, WINE, WINE32, WINE_LOADER, WINE_NAME, WORKDIR,
+from harness import (TOLVEX, WINE, WINE_LOADER, WINE_NAME, WORKDIR,
                      run, text_mode, usage_error)
 from terminal import terminal_screen
 
@@ -33,8 +32,8 @@ class WindowsConsole(unittest.TestCase):
     tests read the screen, not the bytes.
 
     Arguments reach the program in the ANSI code page: Wine converts them
-    from the UTF-8 of LC_ALL=C.UTF-8. The clock is the host's, as for the
-    32-bit exe, where each run is a slow start: they are few."""
+    from the UTF-8 of LC_ALL=C.UTF-8. Runs on a terminal read the host's
+    clock. Each start of the 32-bit exe is slow: the runs are few."""
 
     COLUMNS, ROWS = 200, 60
     # A program name as typed, with a letter outside ASCII.
@@ -45,10 +44,8 @@ class WindowsConsole(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        folder = os.path.join(os.environ["WINEPREFIX"], "drive_c", "tools",
-                              "José")
-        os.makedirs(folder, exist_ok=True)
-        shutil.copy(TOLVEX, os.path.join(folder, "tolvex.exe"))
+        wine.install(TOLVEX, os.path.join(os.environ["WINEPREFIX"],
+                                          "drive_c", "tools", "José"))
         # The first start on a terminal after a new Wine server may show
         # nothing at all.
         cls.run_on_terminal([WINE_NAME, "-f", "x"])
@@ -119,16 +116,12 @@ class WindowsConsole(unittest.TestCase):
                              command=[WINE_LOADER, self.TYPED, "-x"]),
                          (status, out, text_mode(err)))
 
-    @unittest.skipIf(WINE32, "the 64-bit exe's run says it; 32-bit runs "
-                     "are slow")
     def test_characters_the_code_page_lacks(self):
         # As the README says: Windows hands the argument over with ? for
         # the character that code page 1252 lacks, and tolvex prints it.
         self.assertEqual(run(["-f", "%Y 年"], extra_env={"LC_ALL": "C.UTF-8"}),
                          (0, b"2004 ?\r\n", b""))
 
-    @unittest.skipIf(WINE32, "the same code as the 64-bit exe's; its runs "
-                     "are slow")
     def test_double_byte_code_page(self):
         # In a Japanese locale the ANSI code page is 932, where a character
         # may take two bytes. The console is given each of them whole,
@@ -147,7 +140,6 @@ class WindowsConsole(unittest.TestCase):
         self.assertEqual(run(["-f", text], extra_env=japanese),
                          (0, text.encode("cp932") + b"\r\n", b""))
 
-    @unittest.skipIf(WINE32, "the 32-bit exe's failed write is Win32Exe's")
     def test_failed_writes(self):
         # A full disk, and a pipe whose reader has gone. The line is longer
         # than the output buffer: after the first write fails, no other is

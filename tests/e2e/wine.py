@@ -33,16 +33,26 @@ def run_environment():
             if key in os.environ}
 
 
-def set_up(exe, is_32bit, server_running):
+def install(exe, folder):
+    """Puts `exe` in `folder` (of the prefix's drive C) as tolvex.exe, in
+    one step: shares of the suite that run side by side in one prefix may
+    be starting the copy that is there."""
+    os.makedirs(folder, exist_ok=True)
+    target = os.path.join(folder, "tolvex.exe")
+    partial = "%s.%d" % (target, os.getpid())
+    shutil.copy(exe, partial)
+    os.replace(partial, target)
+
+
+def set_up(exe, is_32bit, server_running, folder="tools"):
     """Sets up the private Wine prefix (beside `exe`, unless WINEPREFIX
-    names one), puts `exe` in it as C:\\tools\\tolvex.exe, and starts the
-    persistent server unless it is `server_running` already (under ctest)."""
+    names one), puts `exe` in it as C:\\FOLDER\\tolvex.exe, and starts
+    the persistent server unless it is `server_running` already (under
+    ctest)."""
     prefix = os.environ.setdefault(
         "WINEPREFIX", os.path.join(os.path.dirname(exe), "wineprefix"))
     os.environ.update(ENVIRONMENT)
-    tools = os.path.join(prefix, "drive_c", "tools")
-    os.makedirs(tools, exist_ok=True)
-    shutil.copy(exe, os.path.join(tools, "tolvex.exe"))
+    install(exe, os.path.join(prefix, "drive_c", folder))
     # The server and Wine's services start unfaked, before any test: see
     # wine-server.
     if not server_running:

@@ -1,0 +1,49 @@
+"""On Windows: a console under the UTF-8 ANSI code page (65001), where a
+character takes one to four bytes."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+from harness import WINE, WINE_NAME, WORKDIR, run
+from windows_console_cases import WindowsConsole
+
+
+@unittest.skipUnless(WINE, "needs Wine's console")
+class Utf8CodePage(unittest.TestCase):
+    """Wine takes the ANSI code page from the locale: 65001 in one that has
+    no code page of its own, such as hi_IN.UTF-8 (generated here, as the
+    Japanese one is for the double-byte case). The console is given every
+    character whole, though the line reaches it in pieces: 4 KiB from the
+    output buffer at a time, and chunks of at most 512 bytes that end
+    between characters. The line repeats é, ह, 𝐀 (two, three and four
+    bytes) and two letters, eleven bytes in all, so that the buffer's
+    boundaries at 4,096, 8,192 and 12,288 bytes fall inside a character of
+    three, four and two bytes, and the chunks' ends at every place in
+    between."""
+
+    TEXT = "éह𝐀ab" * 1200
+
+    @classmethod
+    def setUpClass(cls):
+        locales = tempfile.mkdtemp(dir=WORKDIR)
+        subprocess.run(["localedef", "-i", "hi_IN", "-f", "UTF-8",
+                        os.path.join(locales, "hi_IN.UTF-8")], check=True)
+        cls.hindi = {"LOCPATH": locales, "LC_ALL": "hi_IN.UTF-8"}
+        # The first start on a terminal after a new Wine server may show
+        # nothing at all.
+        WindowsConsole.run_on_terminal([WINE_NAME, "-f", "x"], cls.hindi)
+
+    def test_console_shows_every_character_whole(self):
+        # Wine's console shows a character past U+FFFF, given whole as its
+        # two UTF-16 units, as two U+FFFD; a four-byte character cut in two
+        # would show otherwise (as one U+FFFD for each piece, or each byte).
+        status, screen = WindowsConsole.run_on_terminal(
+            [WINE_NAME, "-f", self.TEXT], self.hindi)
+        self.assertEqual((status, "".join(screen)),
+                         (0, self.TEXT.replace("𝐀", "\ufffd\ufffd")))
+
+    def test_redirection_gets_the_utf8_bytes(self):
+        self.assertEqual(run(["-f", self.TEXT], extra_env=self.hindi),
+                         (0, self.TEXT.encode() + b"\r\n", b""))
