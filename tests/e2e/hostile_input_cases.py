@@ -107,3 +107,19 @@ class HostileZoneFiles(Case):
                              ("2004-07-05 09:07:03", "EDT")]] + [
             (["-f", "%Z"], {"tz": self.zone_file("large-tokyo", tokyo)},
              line("TZ Unknown"))])
+
+    def test_closing_rule_read_as_the_c_library_reads_it(self):
+        # Tokyo's file with the closing rule EST5:, which the C library
+        # reads as standard time at UTC-5 and, from the colon on, a daylight
+        # part with an empty name and offset 0, from 05:00 UTC on 1 January
+        # to the end of the year. On 1 January at 02:00 UTC it is still
+        # standard time, in a local year (2024) with daylight time.
+        with open("/usr/share/zoneinfo/Asia/Tokyo", "rb") as f:
+            tokyo = f.read()
+        self.assertTrue(tokyo.endswith(b"\nJST-9\n"))
+        self.check([
+            (["-f", "%Y %H %Z"],
+             {"tz": self.zone_file("closing-rule-" + name, tokyo[:-6] + rule),
+              "at": "2025-01-01 02:00:00"}, line("2024 21 EST"))
+            for name, rule in [("colon", b"EST5:\n"),
+                               ("colons", b"EST5:00:00:00\n")]])

@@ -118,7 +118,7 @@ bool zone_proves_no_daylight_time(long long from, long long to) {
   // No file: the C library reads TZ as a rule (an unset TZ without the
   // system zone's file is UTC).
   return tz == nullptr ||
-         !rule_has_daylight_part(std::string_view(tz, length_of(tz)));
+         rule_proves_no_daylight_time(std::string_view(tz, length_of(tz)));
 #else
   (void)from;
   (void)to;
