@@ -5,7 +5,8 @@ files that lie about their sizes."""
 import os
 import unittest
 
-from harness import Case, WINE, WORKDIR, line, native, run, usage_error
+from harness import (Case, EMULATOR, MEMCHECK, TOLVEX, WINE, WORKDIR, line,
+                     native, run, usage_error)
 
 
 class HostileInput(Case):
@@ -123,3 +124,26 @@ class HostileZoneFiles(Case):
               "at": "2025-01-01 02:00:00"}, line("2024 21 EST"))
             for name, rule in [("colon", b"EST5:\n"),
                                ("colons", b"EST5:00:00:00\n")]])
+
+    @unittest.skipIf(MEMCHECK, "needs the bare program")
+    def test_fifo_fed_and_left_open(self):
+        # The C library reads the zone from the FIFO and goes on; tolvex
+        # must not open it again and wait for more from the writer, which
+        # keeps it open. A program blocked on a read uses no CPU and writes
+        # nothing, so the run has a limit on its time as well, far beyond
+        # any run's (timeout's status 124 when it is reached). Tokyo's zone
+        # has no daylight time in any year near today's, whose clock this
+        # run reads.
+        with open("/usr/share/zoneinfo/Asia/Tokyo", "rb") as f:
+            tokyo = f.read()
+        fifo = os.path.join(WORKDIR, "fifo")
+        os.mkfifo(fifo)
+        writer = os.open(fifo, os.O_RDWR)
+        try:
+            os.write(writer, tokyo)
+            self.assertEqual(
+                run([], tz=":" + fifo, freeze=False,
+                    command=["timeout", "120", *EMULATOR, TOLVEX, "-f", "%Z"]),
+                line("TZ Unknown"))
+        finally:
+            os.close(writer)

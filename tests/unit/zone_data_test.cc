@@ -3,7 +3,9 @@
 // outside what it was given or prove what the file does not say.
 #include "platform/zone_data/zone_data.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -403,6 +405,37 @@ TEST_F(FindsTheZone, ByNamePathRuleAndTzdir) {
   EXPECT_FALSE(proves_2025("Asia/Tokyo"));
   // A rule, after the ':' that TZ may begin with.
   EXPECT_TRUE(proves_2025(":JST-9"));
+}
+
+TEST_F(FindsTheZone, ReadsRegularFilesAloneAndNeverWaits) {
+  // Should a read wait after all, the alarm ends the test, which fails.
+  alarm(60);
+  const Bytes tokyo = read_zone("Asia/Tokyo");
+  const fs::path fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string tz = ":" + fifo.string();
+  // A FIFO without a writer: a plain open would wait for one.
+  EXPECT_FALSE(proves_2025(tz.c_str()));
+  // Fed with a zone file, and still open for writing: a read to its end
+  // would wait for ever.
+  const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, tokyo.data(), tokyo.size()),
+            static_cast<ssize_t>(tokyo.size()));
+  EXPECT_FALSE(proves_2025(tz.c_str()));
+  // Fed, and closed: its bytes and their end can be read, but it is not a
+  // regular file, whose bytes stay the same from one read to the next.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  close(writer);
+  EXPECT_FALSE(proves_2025(tz.c_str()));
+  close(reader);
+  // A folder and a device.
+  EXPECT_FALSE(proves_2025((":" + folder_.string()).c_str()));
+  EXPECT_FALSE(proves_2025(":/dev/null"));
+  alarm(0);
+  // The same bytes in a regular file prove.
+  EXPECT_TRUE(proves_2025(write("tokyo", tokyo).c_str()));
 }
 
 TEST_F(FindsTheZone, AFileLargerThanTheBufferProvesNothing) {

@@ -12,8 +12,9 @@
 // would not read as a rule, and any file that is not exactly as the format
 // says (cut short, counts that claim more than the file holds, a second
 // header that is missing or lies, a closing rule without its newlines, a
-// file larger than the reader's buffer). Open is never wrong, only slower:
-// the caller then searches the year instant by instant with the C library.
+// file larger than the reader's buffer) or that is not a regular file. Open
+// is never wrong, only slower: the caller then searches the year instant by
+// instant with the C library.
 // Transition times are taken to ascend, as the format says and as the C
 // library takes them; a file whose times do not is read without harm, but
 // its answer means nothing.
@@ -60,7 +61,9 @@ bool rule_proves_no_daylight_time(std::string_view rule);
 // time. The zone is found as glibc finds it: TZ unset is kSystemZoneFile; an
 // empty TZ is the file "Universal"; a leading ':' is dropped; a name that
 // does not start with '/' lies under TZDIR, else /usr/share/zoneinfo; a TZ
-// that names no file that can be opened is a rule. A set-user-ID program
+// that names no file that can be opened is a rule. The file is opened
+// without waiting (O_NONBLOCK, O_NOCTTY) and read only if it is a regular
+// file: a FIFO, a device or a folder is left open. A set-user-ID program
 // reads only files under the zone folder that way: any other path is left
 // open rather than asked about. Off glibc, always open.
 bool zone_proves_no_daylight_time(long long from, long long to);
