@@ -423,12 +423,23 @@ TEST_F(FindsTheZone, ReadsRegularFilesAloneAndNeverWaits) {
   ASSERT_EQ(::write(writer, tokyo.data(), tokyo.size()),
             static_cast<ssize_t>(tokyo.size()));
   EXPECT_FALSE(proves_2025(tz.c_str()));
-  // Fed, and closed: its bytes and their end can be read, but it is not a
-  // regular file, whose bytes stay the same from one read to the next.
-  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
   close(writer);
-  EXPECT_FALSE(proves_2025(tz.c_str()));
+  // Another, fed and closed: its bytes and their end can be read, but it is
+  // not a regular file, whose bytes stay the same from one read to the next.
+  const fs::path closed_fifo = folder_ / "closed-fifo";
+  ASSERT_EQ(mkfifo(closed_fifo.c_str(), 0600), 0);
+  // A reader of the test's own keeps the bytes in the FIFO.
+  const int reader =
+      open(closed_fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int closed_writer = open(closed_fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(closed_writer, 0);
+  ASSERT_EQ(::write(closed_writer, tokyo.data(), tokyo.size()),
+            static_cast<ssize_t>(tokyo.size()));
+  close(closed_writer);
+  std::string closed_tz(1, ':');
+  closed_tz += closed_fifo.string();
+  EXPECT_FALSE(proves_2025(closed_tz.c_str()));
   close(reader);
   // A folder and a device.
   EXPECT_FALSE(proves_2025((":" + folder_.string()).c_str()));
