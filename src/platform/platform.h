@@ -77,6 +77,9 @@ constexpr DWORD TIME_ZONE_ID_INVALID = 0xFFFFFFFF;
 
 constexpr UINT CP_ACP = 0;
 
+// Each fills the whole record. A clock that cannot be read into it (one
+// the C library cannot convert, or whose year is not 0 to 65535) leaves it
+// all zero: wMonth 0, which no reading has. Windows' own calls cannot fail.
 void GetLocalTime(SYSTEMTIME* time);
 void GetSystemTime(SYSTEMTIME* time);
 

@@ -104,14 +104,16 @@ std::string render_date_line(std::string_view format, const SYSTEMTIME& now) {
   return line;
 }
 
-bool print_date(std::string_view format) {
+PrintedDate print_date(std::string_view format) {
   SYSTEMTIME now{};
   if (use_utc)
     GetSystemTime(&now);
   else
     GetLocalTime(&now);
+  if (now.wMonth == 0)
+    return PrintedDate::kClockOutOfRange;
   StandardOutput line;
   expand(format, now, line);
   line.append("\n");
-  return finish_output();
+  return finish_output() ? PrintedDate::kPrinted : PrintedDate::kWriteFailed;
 }

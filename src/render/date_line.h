@@ -29,9 +29,17 @@ extern bool use_utc;
 // Expands `format` for the instant `now`.
 std::string render_date_line(std::string_view format, const SYSTEMTIME& now);
 
+// What print_date did.
+enum class PrintedDate {
+  kPrinted,
+  kWriteFailed,      // the line could not be written
+  kClockOutOfRange,  // the clock could not be read into the record
+};
+
 // Reads the clock once (UTC when use_utc is set, local time otherwise) and
-// writes the expanded `format` and a line feed to standard output. Returns
-// false when the line could not be written.
-bool print_date(std::string_view format);
+// writes the expanded `format` and a line feed to standard output. A clock
+// that the record cannot hold (the platform leaves its wMonth 0) writes
+// nothing.
+PrintedDate print_date(std::string_view format);
 
 #endif  // TOLVEX_RENDER_DATE_LINE_H_

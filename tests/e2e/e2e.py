@@ -37,7 +37,8 @@ import sys
 
 import harness
 # Every class of cases, by name, so that a test is chosen as Class.test.
-from date_line_cases import DateLine, PastTheYear2038  # noqa: F401
+from date_line_cases import (ClockOutOfRange, DateLine,  # noqa: F401
+                             PastTheYear2038)
 from host_clock_cases import HostClock  # noqa: F401
 from hostile_input_cases import HostileInput, HostileZoneFiles  # noqa: F401
 from output_cases import Output  # noqa: F401
