@@ -41,10 +41,24 @@ class HostileInput(Case):
 
     @native
     def test_long_program_name(self):
+        # At most 4,095 bytes of it, never part of a UTF-8 character: here
+        # characters of 3, 2 and 4 bytes, cut at 4,093, 4,094 and 4,094
+        # bytes, and one that ends at the 4,095th byte. Bytes that begin no
+        # whole character are characters of their own, unless a lead byte
+        # has continuation bytes after it.
         self.check([
-            (["-x"], {"argv0": "p" * 5000}, usage_error("p" * 4095)),
-            (["-x"], {"argv0": "%n" * 2500}, usage_error("%n" * 2047 + "%")),
-        ])
+            (["-x"], {"argv0": name}, usage_error(shown)) for name, shown in [
+                ("p" * 5000, "p" * 4095),
+                ("%n" * 2500, "%n" * 2047 + "%"),
+                ("x" + "日" * 1400, "x" + "日" * 1364),
+                ("é" * 2100, "é" * 2047),
+                ("pp" + "😀" * 1100, "pp" + "😀" * 1023),
+                ("ppp" + "😀" * 1100, "ppp" + "😀" * 1023),
+                (b"\x80" * 5000, b"\x80" * 4095),
+                (b"p" * 4094 + b"\xe6\x97p", b"p" * 4094),
+                (b"p" * 4094 + b"\xe6p", b"p" * 4094 + b"\xe6"),
+                (b"p" * 4094 + b"\xffp", b"p" * 4094 + b"\xff"),
+            ]])
 
 
 def version_1_part(tzif):
