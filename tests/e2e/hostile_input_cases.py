@@ -3,6 +3,7 @@ program names far longer than any buffer, every byte value, and zone
 files that lie about their sizes."""
 
 import os
+import signal
 import unittest
 
 from harness import (Case, EMULATOR, MEMCHECK, TOLVEX, WINE, WORKDIR, line,
@@ -59,6 +60,23 @@ class HostileInput(Case):
                 (b"p" * 4094 + b"\xe6p", b"p" * 4094 + b"\xe6"),
                 (b"p" * 4094 + b"\xffp", b"p" * 4094 + b"\xff"),
             ]])
+
+    @unittest.skipIf(WINE or MEMCHECK, "SIGPIPE is Linux's; needs the bare "
+                     "program")
+    def test_pipe_whose_reader_has_gone(self):
+        # As the manual says: SIGPIPE at its default ends the program (a
+        # shell shows 141), with nothing on standard error; ignored, the
+        # write fails. (Windows: test_failed_writes.)
+        reader, writer = os.pipe()
+        os.close(reader)
+        with os.fdopen(writer, "wb") as pipe:
+            self.assertEqual(run([], stdout=pipe),
+                             (-signal.SIGPIPE, b"", b""))
+            ignored = ["sh", "-c", "trap '' PIPE && exec \"$@\"", "sh"]
+            self.assertEqual(
+                run([], stdout=pipe, freeze=False,
+                    command=ignored + EMULATOR + [TOLVEX]),
+                (1, b"", b"Error: write failed\n"))
 
 
 def version_1_part(tzif):
