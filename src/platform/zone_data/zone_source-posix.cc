@@ -17,9 +17,10 @@ namespace {
 
 enum class FileRead { kRead, kMissing, kUnusable };
 
-// Whether the open file `fd` is a regular file. statx's record is the same
-// on every architecture, where struct stat is not the kernel's on a 32-bit
-// target with 64-bit time.
+// Whether the open file `fd` is a regular file; false when that cannot be
+// told (a kernel without statx, say). statx's record is the same on every
+// architecture, where struct stat is not the kernel's on a 32-bit target
+// with 64-bit time.
 bool is_regular_file(long fd) {
   struct statx status {};
   return syscall(SYS_statx, fd, "", AT_EMPTY_PATH, STATX_TYPE, &status) == 0 &&
