@@ -34,8 +34,11 @@ int run_tolvex(int argc, const char* const argv[]) {
   for (;;) {
     switch (next_option(argc, argv, option_letters, option_argument)) {
       case '\0':
-        if (!print_date(format_string))
-          fatal_error("write failed");
+        switch (print_date(format_string)) {
+          case PrintedDate::kPrinted: break;
+          case PrintedDate::kWriteFailed: fatal_error("write failed");
+          case PrintedDate::kClockOutOfRange: fatal_error("clock out of range");
+        }
         return 0;
       case 'f': format_string = option_argument; break;
       case 'u': use_utc = true; break;

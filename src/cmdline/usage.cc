@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace {
 
 // The help lines, joined by line feeds, without a final line feed.
@@ -38,13 +40,52 @@ constexpr std::string_view help_text =
 // message stays a sensible size.
 constexpr std::size_t kMaxProgramName = 4095;
 
+// The bytes of the character that `text` (not empty) begins with, in the
+// system's 8-bit text: the ANSI code page, where a lead byte begins a
+// character of two, or UTF-8 (`utf8`), where a lead byte and the
+// continuation bytes after it, up to the number it calls for, are one. Any
+// other byte is a character of its own.
+std::size_t character_length(std::string_view text, bool utf8) {
+  const auto first = static_cast<unsigned char>(text.front());
+  if (first < 0x80)
+    return 1;
+  if (!utf8)
+    return IsDBCSLeadByte(first) ? 2 : 1;
+  if (first < 0xC0)
+    return 1;
+  const std::size_t wanted = first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+  std::size_t length = 1;
+  while (length < wanted && length < text.size() &&
+         (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+    ++length;
+  return length;
+}
+
+// The program name shown: the whole of `argv0`, or its first characters
+// that fit in kMaxProgramName bytes, never part of one. A double-byte code
+// page's trail bytes may look like other characters, so the characters are
+// counted from the start.
+std::string_view program_name(const char* argv0) {
+  const std::string_view name(argv0, strnlen(argv0, kMaxProgramName + 1));
+  if (name.size() <= kMaxProgramName)
+    return name;
+  const bool utf8 = GetACP() == CP_UTF8;
+  std::size_t end = 0;
+  for (;;) {
+    const std::size_t next = end + character_length(name.substr(end), utf8);
+    if (next > kMaxProgramName)
+      return name.substr(0, end);
+    end = next;
+  }
+}
+
 }  // namespace
 
 std::string usage_message(const char* argv0) {
   if (argv0 == nullptr)
     argv0 = "tolvex";
   std::string message = "Usage: ";
-  message.append(argv0, strnlen(argv0, kMaxProgramName));
+  message += program_name(argv0);
   message += ' ';
   message += help_text;
   return message;

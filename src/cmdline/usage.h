@@ -6,10 +6,11 @@
 #include <string>
 
 // "Usage: ", the program name, a space and the help lines, joined by line
-// feeds, without a final line feed. The program name is at most the first
-// 4095 bytes of `argv0`, or "tolvex" when `argv0` is null; the help lines
-// always name the command "tolvex", whatever name the program was started
-// under.
+// feeds, without a final line feed. The program name is `argv0`, or its
+// first characters that fit in 4095 bytes, never part of a character of the
+// system's 8-bit text (the ANSI code page on Windows, UTF-8 elsewhere); or
+// "tolvex" when `argv0` is null. The help lines always name the command
+// "tolvex", whatever name the program was started under.
 std::string usage_message(const char* argv0);
 
 #endif  // TOLVEX_CMDLINE_USAGE_H_

@@ -20,6 +20,11 @@ void fill_system_time(const std::tm& tm, long nanoseconds, SYSTEMTIME* out) {
   out->wMilliseconds = static_cast<WORD>(nanoseconds / 1000000);
 }
 
+// Whether a year, in full, fits the record's 16-bit wYear.
+bool year_fits(long long year) {
+  return year >= 0 && year <= 0xFFFF;
+}
+
 // The current instant, or all zero from a broken clock.
 std::timespec clock_now() {
   std::timespec now{};
@@ -43,9 +48,10 @@ void GetLocalTime(SYSTEMTIME* time) {
   std::memset(time, 0, sizeof *time);
   const std::timespec now = clock_now();
   last_local.valid = false;
-  // The current instant is always representable; a failed conversion could
-  // only come from a broken system, and leaves the record zero.
-  if (localtime_r(&now.tv_sec, &last_local.local) == nullptr)
+  // A clock the C library cannot convert (its year overflows an int), or
+  // whose year the record cannot hold, leaves the record zero.
+  if (localtime_r(&now.tv_sec, &last_local.local) == nullptr ||
+      !year_fits(last_local.local.tm_year + 1900LL))
     return;
   last_local.valid = true;
   fill_system_time(last_local.local, now.tv_nsec, time);
@@ -55,6 +61,7 @@ void GetLocalTime(SYSTEMTIME* time) {
 // gmtime_r loads the local zone's database first, work a -u run has no use
 // for and the start-up budgets of bench/run.sh leave no room for.
 void GetSystemTime(SYSTEMTIME* time) {
+  std::memset(time, 0, sizeof *time);
   const std::timespec now = clock_now();
   long long days = now.tv_sec / 86400;
   long long second_of_day = now.tv_sec % 86400;
@@ -66,6 +73,9 @@ void GetSystemTime(SYSTEMTIME* time) {
   unsigned month = 0;
   unsigned day = 0;
   civil_from_days(days, &year, &month, &day);
+  // A year the record cannot hold leaves it zero.
+  if (!year_fits(year))
+    return;
   time->wYear = static_cast<WORD>(year);
   time->wMonth = static_cast<WORD>(month);
   // 1970-01-01 was a Thursday.

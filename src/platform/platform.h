@@ -17,6 +17,10 @@
 //   WideCharToMultiByte(CP_ACP, 0, name, -1, out, size, nullptr, nullptr)
 //                       a zero-terminated UTF-16 name to the system's 8-bit
 //                       text (UTF-8 here)
+//   GetACP(), IsDBCSLeadByte(byte)
+//                       which code page that text is in, and whether a byte
+//                       begins a two-byte character of it: here the answers
+//                       for UTF-8, known when the program is compiled
 #ifndef TOLVEX_PLATFORM_PLATFORM_H_
 #define TOLVEX_PLATFORM_PLATFORM_H_
 
@@ -75,7 +79,22 @@ constexpr DWORD TIME_ZONE_ID_DAYLIGHT = 2;
 constexpr DWORD TIME_ZONE_ID_INVALID = 0xFFFFFFFF;
 
 constexpr UINT CP_ACP = 0;
+constexpr UINT CP_UTF8 = 65001;
 
+using BYTE = std::uint8_t;
+
+// The system's 8-bit text is UTF-8, which Windows does not count among the
+// double-byte code pages: it has no lead bytes of theirs.
+constexpr UINT GetACP() {
+  return CP_UTF8;
+}
+constexpr BOOL IsDBCSLeadByte(BYTE /*byte*/) {
+  return 0;
+}
+
+// Each fills the whole record. A clock that cannot be read into it (one
+// the C library cannot convert, or whose year is not 0 to 65535) leaves it
+// all zero: wMonth 0, which no reading has. Windows' own calls cannot fail.
 void GetLocalTime(SYSTEMTIME* time);
 void GetSystemTime(SYSTEMTIME* time);
 

@@ -71,14 +71,16 @@ void put_directive(char letter, const SYSTEMTIME& now) {
 
 }  // namespace
 
-bool print_date(std::string_view format) {
+PrintedDate print_date(std::string_view format) {
   SYSTEMTIME now{};
   if (use_utc)
     GetSystemTime(&now);
   else
     GetLocalTime(&now);
+  if (now.wMonth == 0)
+    return PrintedDate::kClockOutOfRange;
   write_date_line(format, now);
-  return finish_output();
+  return finish_output() ? PrintedDate::kPrinted : PrintedDate::kWriteFailed;
 }
 
 // Puts runs of literal bytes whole and each directive's text.

@@ -25,10 +25,17 @@
 // as UTC; %Z then names the zone "GMT".
 extern bool use_utc;
 
+// What print_date did.
+enum class PrintedDate {
+  kPrinted,
+  kWriteFailed,      // the line could not be written
+  kClockOutOfRange,  // the clock could not be read into the record
+};
+
 // Reads the clock once (UTC when use_utc is set, local time otherwise), hands
-// the instant to write_date_line and finishes the output. Returns false when
-// the line could not be written.
-bool print_date(std::string_view format);
+// the instant to write_date_line and finishes the output. A clock that the
+// record cannot hold (the platform leaves its wMonth 0) writes nothing.
+PrintedDate print_date(std::string_view format);
 
 // Puts the expansion of `format` for the instant `now`, and a line feed, to
 // standard output (put_output); finishing the output is the caller's.

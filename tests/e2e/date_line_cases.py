@@ -1,13 +1,15 @@
 """The date line: the default format, every directive, local time and UTC,
-the options and their errors, a failed write and a failed allocation, and
-the clock past 2038."""
+the options and their errors, a failed write and a failed allocation, the
+clock past 2038, and clocks whose year the calendar record cannot hold."""
 
+import datetime
 import subprocess
 import unittest
 
-from harness import (Case, EMULATOR, FAIL_MALLOC, MEMCHECK, TOLVEX, WINE,
-                     WINE_LOADER, WINE_NAME, line, native, run, text_mode,
-                     usage_error, zone)
+from expected_text import expected_line
+from harness import (Case, EMULATOR, FAIL_MALLOC, MEMCHECK, STEP_CLOCK,
+                     TOLVEX, WINE, WINE_LOADER, WINE_NAME, line, native, run,
+                     text_mode, usage_error, zone)
 
 
 class DateLine(Case):
@@ -192,3 +194,71 @@ class PastTheYear2038(Case):
             (["-f", "%Z"], {"tz": tokyo, "at": "2100-03-01 06:30:00"},
              line("TZ Unknown")),
         ])
+
+
+def far_utc(year, month, day, hour, minute, second):
+    """(seconds since the epoch, the datetime of the same day of the week
+    and year in the 400-year cycle) for a UTC time of any year: Python's
+    dates stop at 9999, and the calendar repeats every 146,097 days, a whole
+    number of weeks."""
+    cycles = (year - 2000) // 400
+    same = datetime.datetime(year - 400 * cycles, month, day, hour, minute,
+                             second, tzinfo=datetime.timezone.utc)
+    return int(same.timestamp()) + cycles * 146097 * 86400, same
+
+
+@native
+class ClockOutOfRange(Case):
+    """A clock whose year the calendar record's 16-bit field cannot hold
+    (0 to 65535), or that the C library cannot convert: no line, an error,
+    status 1; local time and UTC alike. The clock is the project's own
+    preload, standing still at any second of the 64-bit range."""
+
+    OUT_OF_RANGE = (1, b"", b"Error: clock out of range\n")
+
+    def at(self, seconds, args, tz, expected):
+        return (args, {"tz": tz, "freeze": False, "preload": STEP_CLOCK,
+                       "extra_env": {"STEP_CLOCK_START": str(seconds),
+                                     "STEP_CLOCK_STEP": "0"}}, expected)
+
+    def test_the_records_years(self):
+        if not STEP_CLOCK:
+            self.skipTest("needs the step-clock library")
+        every = "%a %m-%d %H:%M:%S"
+        cases = []
+        for year, when in [(65535, (12, 31, 23, 59, 59)),
+                           (0, (1, 1, 0, 0, 0))]:
+            seconds, same = far_utc(year, *when)
+            printed = line("%d %s" % (year, expected_line(every, same)))
+            for args in [["-f", "%Y " + every], ["-uf", "%Y " + every]]:
+                cases += [self.at(seconds, args, "UTC", printed),
+                          self.at(seconds + (1 if year else -1), args, "UTC",
+                                  self.OUT_OF_RANGE)]
+        # Local time in the next year (Tokyo) or the year before (New
+        # York) while UTC is still in range; a zone behind UTC at the end
+        # of the range.
+        late, same = far_utc(65535, 12, 31, 15, 0, 0)
+        early, _ = far_utc(0, 1, 1, 4, 0, 0)
+        cases += [
+            self.at(late, ["-f", "%Y"], "Asia/Tokyo", self.OUT_OF_RANGE),
+            self.at(late, ["-uf", "%Y " + every], "Asia/Tokyo",
+                    line("65535 " + expected_line(every, same))),
+            self.at(early, ["-f", "%Y"], "America/New_York",
+                    self.OUT_OF_RANGE),
+            self.at(early, ["-uf", "%Y"], "America/New_York", line("0")),
+            self.at(late, ["-f", "%Y"], "<-10>10", line("65535")),
+            self.at(late, ["-uf", "%Y"], "<-10>10", line("65535")),
+        ]
+        self.check(cases)
+
+    def test_clocks_far_out(self):
+        if not STEP_CLOCK:
+            self.skipTest("needs the step-clock library")
+        # Year 70021, where the C library still converts; the largest and
+        # smallest 64-bit times, where it cannot. %Z too, and the default
+        # line.
+        self.check([
+            self.at(seconds, args, tz, self.OUT_OF_RANGE)
+            for seconds in [2147483647000, 2**63 - 1, -2**63]
+            for tz in ["America/New_York", "UTC"]
+            for args in [[], ["-u"], ["-f", "%Y %Z"], ["-uf", "%Y"]]])

@@ -3,9 +3,11 @@ program names far longer than any buffer, every byte value, and zone
 files that lie about their sizes."""
 
 import os
+import signal
 import unittest
 
-from harness import Case, WINE, WORKDIR, line, native, run, usage_error
+from harness import (Case, EMULATOR, MEMCHECK, TOLVEX, WINE, WORKDIR, line,
+                     native, run, usage_error)
 
 
 class HostileInput(Case):
@@ -40,10 +42,41 @@ class HostileInput(Case):
 
     @native
     def test_long_program_name(self):
+        # At most 4,095 bytes of it, never part of a UTF-8 character: here
+        # characters of 3, 2 and 4 bytes, cut at 4,093, 4,094 and 4,094
+        # bytes, and one that ends at the 4,095th byte. Bytes that begin no
+        # whole character are characters of their own, unless a lead byte
+        # has continuation bytes after it.
         self.check([
-            (["-x"], {"argv0": "p" * 5000}, usage_error("p" * 4095)),
-            (["-x"], {"argv0": "%n" * 2500}, usage_error("%n" * 2047 + "%")),
-        ])
+            (["-x"], {"argv0": name}, usage_error(shown)) for name, shown in [
+                ("p" * 5000, "p" * 4095),
+                ("%n" * 2500, "%n" * 2047 + "%"),
+                ("x" + "日" * 1400, "x" + "日" * 1364),
+                ("é" * 2100, "é" * 2047),
+                ("pp" + "😀" * 1100, "pp" + "😀" * 1023),
+                ("ppp" + "😀" * 1100, "ppp" + "😀" * 1023),
+                (b"\x80" * 5000, b"\x80" * 4095),
+                (b"p" * 4094 + b"\xe6\x97p", b"p" * 4094),
+                (b"p" * 4094 + b"\xe6p", b"p" * 4094 + b"\xe6"),
+                (b"p" * 4094 + b"\xffp", b"p" * 4094 + b"\xff"),
+            ]])
+
+    @unittest.skipIf(WINE or MEMCHECK, "SIGPIPE is Linux's; needs the bare "
+                     "program")
+    def test_pipe_whose_reader_has_gone(self):
+        # As the manual says: SIGPIPE at its default ends the program (a
+        # shell shows 141), with nothing on standard error; ignored, the
+        # write fails. (Windows: test_failed_writes.)
+        reader, writer = os.pipe()
+        os.close(reader)
+        with os.fdopen(writer, "wb") as pipe:
+            self.assertEqual(run([], stdout=pipe),
+                             (-signal.SIGPIPE, b"", b""))
+            ignored = ["sh", "-c", "trap '' PIPE && exec \"$@\"", "sh"]
+            self.assertEqual(
+                run([], stdout=pipe, freeze=False,
+                    command=ignored + EMULATOR + [TOLVEX]),
+                (1, b"", b"Error: write failed\n"))
 
 
 def version_1_part(tzif):
@@ -107,3 +140,42 @@ class HostileZoneFiles(Case):
                              ("2004-07-05 09:07:03", "EDT")]] + [
             (["-f", "%Z"], {"tz": self.zone_file("large-tokyo", tokyo)},
              line("TZ Unknown"))])
+
+    def test_closing_rule_read_as_the_c_library_reads_it(self):
+        # Tokyo's file with the closing rule EST5:, which the C library
+        # reads as standard time at UTC-5 and, from the colon on, a daylight
+        # part with an empty name and offset 0, from 05:00 UTC on 1 January
+        # to the end of the year. On 1 January at 02:00 UTC it is still
+        # standard time, in a local year (2024) with daylight time.
+        with open("/usr/share/zoneinfo/Asia/Tokyo", "rb") as f:
+            tokyo = f.read()
+        self.assertTrue(tokyo.endswith(b"\nJST-9\n"))
+        self.check([
+            (["-f", "%Y %H %Z"],
+             {"tz": self.zone_file("closing-rule-" + name, tokyo[:-6] + rule),
+              "at": "2025-01-01 02:00:00"}, line("2024 21 EST"))
+            for name, rule in [("colon", b"EST5:\n"),
+                               ("colons", b"EST5:00:00:00\n")]])
+
+    @unittest.skipIf(MEMCHECK, "needs the bare program")
+    def test_fifo_fed_and_left_open(self):
+        # The C library reads the zone from the FIFO and goes on; tolvex
+        # must not open it again and wait for more from the writer, which
+        # keeps it open. A program blocked on a read uses no CPU and writes
+        # nothing, so the run has a limit on its time as well, far beyond
+        # any run's (timeout's status 124 when it is reached). Tokyo's zone
+        # has no daylight time in any year near today's, whose clock this
+        # run reads.
+        with open("/usr/share/zoneinfo/Asia/Tokyo", "rb") as f:
+            tokyo = f.read()
+        fifo = os.path.join(WORKDIR, "fifo")
+        os.mkfifo(fifo)
+        writer = os.open(fifo, os.O_RDWR)
+        try:
+            os.write(writer, tokyo)
+            self.assertEqual(
+                run([], tz=":" + fifo, freeze=False,
+                    command=["timeout", "120", *EMULATOR, TOLVEX, "-f", "%Z"]),
+                line("TZ Unknown"))
+        finally:
+            os.close(writer)

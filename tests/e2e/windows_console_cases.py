@@ -140,6 +140,37 @@ class WindowsConsole(unittest.TestCase):
         self.assertEqual(run(["-f", text], extra_env=japanese),
                          (0, text.encode("cp932") + b"\r\n", b""))
 
+    def test_program_name_cut_between_characters(self):
+        # At most 4,095 bytes of the name, never part of a character of the
+        # ANSI code page, here 932: the name's 4,095th byte is the first of
+        # one (日), which the usage message leaves out, with no lone byte
+        # before the space after the name. Typed in cmd.exe, which hands the
+        # name on as typed; Wine itself would give the path it resolves.
+        locales = tempfile.mkdtemp(dir=WORKDIR)
+        subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8",
+                        os.path.join(locales, "ja_JP.UTF-8")], check=True)
+        japanese = {"LOCPATH": locales, "LC_ALL": "ja_JP.UTF-8"}
+        name = ("C:\\tools\\ppppppppp\\..\\" + "日本\\..\\" * 520 +
+                "tolvex.exe")
+        shown = name.encode("cp932")[:4094]
+        self.assertEqual(name.encode("cp932")[4094:4096], "日".encode("cp932"))
+        message = ("Error: Usage: %s %s\n" %
+                   (shown.decode("cp932"), HELP.decode())).encode("cp932")
+        self.assertEqual(
+            run([], command=[WINE_LOADER, "cmd", "/c", name, "-x"],
+                extra_env=japanese, freeze=False),
+            (1, b"", text_mode(message)))
+        # On the console, the characters themselves. (The screen's lines are
+        # joined: how many columns a character takes is the terminal's
+        # business.)
+        status, screen = self.run_on_terminal(["cmd", "/c", name, "-x"],
+                                              japanese)
+        self.assertEqual(status, 1)
+        self.assertTrue(
+            "".join(screen).startswith(
+                "Error: Usage: %s displays date and time" %
+                shown.decode("cp932")), screen[:30])
+
     def test_failed_writes(self):
         # A full disk, and a pipe whose reader has gone. The line is longer
         # than the output buffer: after the first write fails, no other is

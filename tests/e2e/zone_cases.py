@@ -148,6 +148,23 @@ class ZoneYearExact(Case):
              line("XDT")),
         ])
 
+    def test_rules_read_as_the_c_library_reads_them(self):
+        # Blanks and a second sign before the hours, and colons past the
+        # seconds: the C library reads on, and finds a daylight part.
+        jan = "2025-01-15 12:00:00"
+        self.check([
+            (["-f", "%Z"], {"tz": tz, "at": jan}, line("EST"))
+            for tz in ["EST+ 5EDT,M3.2.0,M11.1.0", "EST-+5EDT,M3.2.0,M11.1.0",
+                       "EST+-5EDT,M3.2.0,M11.1.0"]] + [
+            # From the colon on, a daylight part with an empty name, from
+            # 05:00 UTC on 1 January: before it, standard time in a local
+            # year with daylight time.
+            (["-f", "%Y %H %Z"], {"tz": tz, "at": "2025-01-01 02:00:00"},
+             line("2024 21 EST")) for tz in ["EST5:", "EST5:00:00:00"]] + [
+            # Lower-case names, with a daylight part without rules.
+            (["-f", "%Z"], {"tz": "abc3def", "at": jan}, line("abc")),
+        ])
+
 
 @unittest.skipIf(WINE, "Windows gives its own zone names")
 class ZoneAbbreviations(Case):

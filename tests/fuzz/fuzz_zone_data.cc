@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     check(zone_file_proves_no_daylight_time(file.get(), size, middle, span[1]),
           "a proof fails for the second half of its span");
   }
-  rule_has_daylight_part(
+  rule_proves_no_daylight_time(
       std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }

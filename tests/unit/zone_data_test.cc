@@ -3,12 +3,16 @@
 // outside what it was given or prove what the file does not say.
 #include "platform/zone_data/zone_data.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -152,26 +156,195 @@ TEST(ZoneData, HostileFilesProveNothing) {
 TEST(ZoneData, RuleTexts) {
   const struct {
     const char* rule;
-    bool daylight_part;
+    bool proves;
   } cases[] = {
-      {"JST-9", false},
-      {"<+0330>-3:30", false},
-      {"EST5EDT", true},
-      {"EST5EDT,M3.2.0,M11.1.0", true},
-      {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", true},
-      {"AAA+3:00:00", false},
+      // A standard name and offset, and nothing after.
+      {"JST-9", true},
+      {"<+0330>-3:30", true},
+      {"<+0530>-5:30", true},
+      {"UTC0", true},
+      {"EST5", true},
+      {"est5", true},
+      {"AAA+3:00:00", true},
+      // The hours as sscanf reads them: blanks and a sign of their own.
+      {"EST+ 5", true},
+      {"EST-+5", true},
+      {"EST+-5", true},
+      {"EST5: 30:\t-15", true},
+      // A daylight part, with or without rules, of any case.
+      {"EST5EDT", false},
+      {"EST5EDT,M3.2.0,M11.1.0", false},
+      {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", false},
+      {"AAA3BBB", false},
+      {"abc3def", false},
+      {"EST+ 5EDT,M3.2.0,M11.1.0", false},
+      {"EST-+5EDT,M3.2.0,M11.1.0", false},
+      // Anything after the offset, however short, is a daylight part.
       {"AAA3:", false},
-      {"AAA3BBB", true},
-      // Not rules: read as UTC, without daylight time.
+      {"EST5:00:00:00", false},
+      {"EST5:00:", false},
+      {"EST5 ", false},
+      {"EST5\n", false},
+      {"EST5,", false},
+      {"EST5 :30", false},
+      // Not rules (the C library reads them as UTC): left open.
       {"", false},
       {"3", false},
       {"EST", false},
+      {"EST 5", false},
+      {"EST+", false},
+      {"AB5", false},
+      {"<AB>5", false},
       {"<+03", false},
       {"<+03>", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rule);
-    EXPECT_EQ(rule_has_daylight_part(c.rule), c.daylight_part);
+    EXPECT_EQ(rule_proves_no_daylight_time(c.rule), c.proves);
+  }
+}
+
+// TZ rule texts built from the pieces of the C library's grammar, right and
+// wrong: every standard name, offset and what follows it.
+std::vector<std::string> generated_rule_texts() {
+  // Names of either case, quoted names, and texts that are no name.
+  const char* const names[] = {"EST",  "est",  "<+0530>", "AB",
+                               "<AB>", "<+03", ""};
+  // The offset's own sign, then the blanks and sign that the hours (5) may
+  // have.
+  const char* const signs[] = {"",   "+",  "-",  "+ ", "-\t",
+                               "+-", "-+", "--", " ",  "+x"};
+  // Minutes and seconds, whole or not, and colons past them.
+  const char* const rests[] = {"",         ":30",  ":30:15", ": 30",
+                               ":-30:+15", ":",    ":30:",   ":30:15:00",
+                               ":30:15:",  " :30", ":x"};
+  // Daylight parts with and without rules, of either case, and anything
+  // else that may follow.
+  const char* const tails[] = {"",
+                               "EDT",
+                               "edt",
+                               "EDT,M3.2.0,M11.1.0",
+                               "edt4,J100,J110",
+                               "<+0630>,M3.5.0/-2,M10.5.0/-1",
+                               ",",
+                               ",M3.2.0,M11.1.0",
+                               ":",
+                               " ",
+                               "\n",
+                               "x"};
+  std::vector<std::string> texts;
+  for (const char* name : names)
+    for (const char* sign : signs)
+      for (const char* rest : rests)
+        for (const char* tail : tails)
+          texts.push_back(std::string(name) + sign + "5" + rest + tail);
+  return texts;
+}
+
+// Whether the C library finds daylight time at any hour of the local year
+// 2025 with TZ set to `tz`. TZ is read again at every call (tzset()); the C
+// library reads a zone file again only under a name, or an inode and time,
+// it has not read before.
+bool c_library_finds_daylight_time(const std::string& tz) {
+  EXPECT_EQ(setenv("TZ", tz.c_str(), 1), 0);
+  tzset();
+  const Span span = year_span(2025);
+  for (long long t = span.from; t <= span.to; t += 3600) {
+    const std::time_t instant = static_cast<std::time_t>(t);
+    std::tm tm{};
+    if (localtime_r(&instant, &tm) != nullptr && tm.tm_isdst > 0)
+      return true;
+  }
+  return false;
+}
+
+// A folder of the test's own, removed with everything in it.
+struct TemporaryFolder {
+  fs::path path = fs::temp_directory_path() /
+                  ("tolvex-zone-rules-" + std::to_string(getpid()));
+  TemporaryFolder() {
+    fs::create_directories(path);
+  }
+  ~TemporaryFolder() {
+    fs::remove_all(path);
+  }
+};
+
+// Whether the rule texts and zone files that the judgement proves free of
+// daylight time are so for the C library itself: TZ set to the text, and to
+// a zone file (Tokyo's, whose last transition was in 1951) with the text as
+// its closing rule.
+TEST(ZoneData, WhatTheRulesProveTheCLibraryAgreesWith) {
+  TemporaryFolder folder;
+  // No zone file is found under a text's name: the C library reads every
+  // text as a rule (and a daylight part without rules by its defaults).
+  const fs::path no_zones = folder.path / "no-zones";
+  fs::create_directories(no_zones);
+  ASSERT_EQ(setenv("TZDIR", no_zones.c_str(), 1), 0);
+  const Bytes tokyo = read_zone("Asia/Tokyo");
+  ASSERT_EQ(std::string(tokyo.end() - 7, tokyo.end()), "\nJST-9\n");
+  const Bytes without_rule(tokyo.begin(), tokyo.end() - 6);
+  std::vector<std::string> texts = generated_rule_texts();
+  // The closing rule of a zone file may also be empty: then the last type
+  // holds, which in Tokyo's file is standard time.
+  texts.push_back("");
+  int proved_rules = 0;
+  int proved_files = 0;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE("\"" + text + "\"");
+    if (rule_proves_no_daylight_time(text)) {
+      ++proved_rules;
+      EXPECT_FALSE(c_library_finds_daylight_time(text));
+    }
+    Bytes file = without_rule;
+    file.insert(file.end(), text.begin(), text.end());
+    file.push_back('\n');
+    if (proves(file, 2025)) {
+      // A fresh name, and every file kept until the end: no inode is used
+      // twice.
+      const fs::path path =
+          folder.path / ("zone-" + std::to_string(++proved_files));
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(file.data()),
+                 static_cast<std::streamsize>(file.size()));
+      std::string tz(1, ':');
+      tz += path.string();
+      EXPECT_FALSE(c_library_finds_daylight_time(tz));
+    }
+  }
+  // Both kinds of text are there, and files of both kinds.
+  EXPECT_GT(proved_rules, 0);
+  EXPECT_LT(proved_rules, static_cast<int>(texts.size()) / 2);
+  EXPECT_EQ(proved_files, proved_rules + 1);
+  unsetenv("TZDIR");
+  unsetenv("TZ");
+  tzset();
+}
+
+TEST(ZoneData, ClosingRulesAreJudgedAsRuleTexts) {
+  // Tokyo's file, past its last transition in 1951, with other closing
+  // rules. An empty one is no rule: the last type, standard time, holds.
+  const Bytes tokyo = read_zone("Asia/Tokyo");
+  const Bytes without_rule(tokyo.begin(), tokyo.end() - 6);
+  const struct {
+    const char* rule;
+    bool proves;
+  } cases[] = {
+      {"JST-9", true},
+      {"JST+-9", true},
+      {"", true},
+      {"JST-9:", false},
+      {"JST-9:00:00:00", false},
+      {"JST-9JDT", false},
+      {"jst-9jdt", false},
+      {"JST", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    Bytes file = without_rule;
+    file.insert(file.end(), c.rule, c.rule + std::strlen(c.rule));
+    file.push_back('\n');
+    EXPECT_EQ(proves(file, 2100), c.proves);
   }
 }
 
@@ -218,8 +391,53 @@ TEST_F(FindsTheZone, ByNamePathRuleAndTzdir) {
   write("Tokyo", read_zone("America/New_York"));
   setenv("TZDIR", folder_.c_str(), 1);
   EXPECT_FALSE(proves_2025("Tokyo"));
-  // No such file under TZDIR: the C library reads the name as UTC.
-  EXPECT_TRUE(proves_2025("Asia/Tokyo"));
+  // No such file under TZDIR: the C library reads the name as a rule, but
+  // it is none (the C library takes UTC), and the question is left open.
+  EXPECT_FALSE(proves_2025("Asia/Tokyo"));
+  // A rule, after the ':' that TZ may begin with.
+  EXPECT_TRUE(proves_2025(":JST-9"));
+}
+
+TEST_F(FindsTheZone, ReadsRegularFilesAloneAndNeverWaits) {
+  // Should a read wait after all, the alarm ends the test, which fails.
+  alarm(60);
+  const Bytes tokyo = read_zone("Asia/Tokyo");
+  const fs::path fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string tz = ":" + fifo.string();
+  // A FIFO without a writer: a plain open would wait for one.
+  EXPECT_FALSE(proves_2025(tz.c_str()));
+  // Fed with a zone file, and still open for writing: a read to its end
+  // would wait for ever.
+  const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, tokyo.data(), tokyo.size()),
+            static_cast<ssize_t>(tokyo.size()));
+  EXPECT_FALSE(proves_2025(tz.c_str()));
+  close(writer);
+  // Another, fed and closed: its bytes and their end can be read, but it is
+  // not a regular file, whose bytes stay the same from one read to the next.
+  const fs::path closed_fifo = folder_ / "closed-fifo";
+  ASSERT_EQ(mkfifo(closed_fifo.c_str(), 0600), 0);
+  // A reader of the test's own keeps the bytes in the FIFO.
+  const int reader =
+      open(closed_fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int closed_writer = open(closed_fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(closed_writer, 0);
+  ASSERT_EQ(::write(closed_writer, tokyo.data(), tokyo.size()),
+            static_cast<ssize_t>(tokyo.size()));
+  close(closed_writer);
+  std::string closed_tz(1, ':');
+  closed_tz += closed_fifo.string();
+  EXPECT_FALSE(proves_2025(closed_tz.c_str()));
+  close(reader);
+  // A folder and a device.
+  EXPECT_FALSE(proves_2025((":" + folder_.string()).c_str()));
+  EXPECT_FALSE(proves_2025(":/dev/null"));
+  alarm(0);
+  // The same bytes in a regular file prove.
+  EXPECT_TRUE(proves_2025(write("tokyo", tokyo).c_str()));
 }
 
 TEST_F(FindsTheZone, AFileLargerThanTheBufferProvesNothing) {

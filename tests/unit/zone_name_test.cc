@@ -66,10 +66,10 @@ TEST_F(ZoneName, GmtUnderUtcWithoutAskingTheSystem) {
 }
 
 TEST_F(ZoneName, AsksAgainForEveryDirective) {
-  EXPECT_TRUE(print_date("%Z/%Z"));
+  EXPECT_EQ(print_date("%Z/%Z"), PrintedDate::kPrinted);
   EXPECT_EQ(take_output(), "Std Zone/Std Zone\n");
   EXPECT_EQ(zone_queries, 2);
-  EXPECT_TRUE(print_date("%A %B %d, %Y %H:%M:%S"));
+  EXPECT_EQ(print_date("%A %B %d, %Y %H:%M:%S"), PrintedDate::kPrinted);
   EXPECT_EQ(take_output(), "Monday January 05, 2004 09:07:03\n");
   EXPECT_EQ(zone_queries, 2);
 }
@@ -77,10 +77,10 @@ TEST_F(ZoneName, AsksAgainForEveryDirective) {
 // The stand-in's clocks: local 09:07:03, UTC 14:07:03.
 TEST_F(ZoneName, PrintDateReadsTheChosenClockAndFinishesTheOutput) {
   const int finished = finished_outputs;
-  EXPECT_TRUE(print_date("%H:%M:%S %Z"));
+  EXPECT_EQ(print_date("%H:%M:%S %Z"), PrintedDate::kPrinted);
   EXPECT_EQ(take_output(), "09:07:03 Std Zone\n");
   use_utc = true;
-  EXPECT_TRUE(print_date("%H:%M:%S %Z"));
+  EXPECT_EQ(print_date("%H:%M:%S %Z"), PrintedDate::kPrinted);
   EXPECT_EQ(take_output(), "14:07:03 GMT\n");
   EXPECT_EQ(finished_outputs, finished + 2);
 }

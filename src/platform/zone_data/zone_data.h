@@ -4,16 +4,20 @@
 //
 // "Proves" means the data leave no doubt: every type in force at some
 // instant of the span is a standard-time type, and past the file's last
-// transition its closing rule (or, in a file without one, its last type)
-// has no daylight part. Anything else leaves the question open: a daylight
-// type in the span, a rule with a daylight part, and any file that is not
-// exactly as the format says (cut short, counts that claim more than the
-// file holds, a second header that is missing or lies, a closing rule
-// without its newlines, a file larger than the reader's buffer). Open is
-// never wrong, only slower: the caller then searches the year instant by
-// instant with the C library. Transition times are taken to ascend, as the
-// format says and as the C library takes them; a file whose times do not is
-// read without harm, but its answer means nothing.
+// transition its closing rule (or, in a file whose closing rule is empty,
+// its last type) has no daylight part. A rule text has none only when it is
+// a standard name and offset and nothing after, read completely in the C
+// library's own grammar. Anything else leaves the question open: a daylight
+// type in the span, a rule with a daylight part, any text the C library
+// would not read as a rule, and any file that is not exactly as the format
+// says (cut short, counts that claim more than the file holds, a second
+// header that is missing or lies, a closing rule without its newlines, a
+// file larger than the reader's buffer) or that is not a regular file. Open
+// is never wrong, only slower: the caller then searches the year instant by
+// instant with the C library.
+// Transition times are taken to ascend, as the format says and as the C
+// library takes them; a file whose times do not is read without harm, but
+// its answer means nothing.
 //
 // Zone files are read in zone_file.cc, rule texts in zone_rule.cc, and the
 // current zone's data are found and read in zone_source-posix.cc.
@@ -46,16 +50,23 @@ bool zone_file_proves_no_daylight_time(const unsigned char* data,
                                        std::size_t size, long long from,
                                        long long to);
 
-// Whether a TZ rule text has a daylight part: a standard name and offset
-// followed by anything. A text that is not a rule at all (the C library reads
-// one as UTC) has none.
-bool rule_has_daylight_part(std::string_view rule);
+// Whether a TZ rule text proves that no instant is daylight-saving time: it
+// is, as glibc reads it, a standard name (three or more letters, or three
+// or more letters, digits and signs between '<' and '>') and an offset
+// (a sign or digit, then the hours as sscanf's "%hu" reads them: blanks, a
+// sign and digits; then ":mm" and ":ss" read the same way, each only when
+// whole), and nothing after. Anything after them is a daylight part to the
+// C library, whatever it holds; a text that is no rule (the C library reads
+// it as UTC) is left open too.
+bool rule_proves_no_daylight_time(std::string_view rule);
 
 // Whether the current zone's data prove [from, to] free of daylight-saving
 // time. The zone is found as glibc finds it: TZ unset is kSystemZoneFile; an
 // empty TZ is the file "Universal"; a leading ':' is dropped; a name that
 // does not start with '/' lies under TZDIR, else kZoneFolder; a TZ
-// that names no file that can be opened is a rule. A set-user-ID program
+// that names no file that can be opened is a rule. The file is opened
+// without waiting (O_NONBLOCK, O_NOCTTY) and read only if it is a regular
+// file: a FIFO, a device or a folder is left open. A set-user-ID program
 // reads only files under the zone folder that way: any other path is left
 // open rather than asked about. Off glibc, always open.
 bool zone_proves_no_daylight_time(long long from, long long to);

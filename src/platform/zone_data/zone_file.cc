@@ -47,8 +47,10 @@ std::uint64_t block_size(const Counts& counts, std::uint64_t time_bytes) {
          counts.leap * (time_bytes + 4) + counts.isstd + counts.isut;
 }
 
-// Whether the closing rule, "\n" rule "\n" filling [begin, size), has no
-// daylight part.
+// Whether the closing rule, "\n" rule "\n" filling [begin, size), proves
+// that no instant past the last transition is daylight time. An empty rule
+// is none: the C library then keeps the last transition's type, which the
+// caller has judged.
 bool closing_rule_proves(const unsigned char* data, std::size_t begin,
                          std::size_t size) {
   if (size - begin < 2 || data[begin] != '\n' || data[size - 1] != '\n')
@@ -57,7 +59,8 @@ bool closing_rule_proves(const unsigned char* data, std::size_t begin,
     if (data[i] == '\0' || data[i] == '\n')
       return false;
   const char* rule = reinterpret_cast<const char*>(data + begin + 1);
-  return !rule_has_daylight_part(std::string_view(rule, size - 2 - begin));
+  return size - begin == 2 ||
+         rule_proves_no_daylight_time(std::string_view(rule, size - 2 - begin));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // See zone_data.h.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -16,18 +17,31 @@ namespace {
 
 enum class FileRead { kRead, kMissing, kUnusable };
 
+// Whether the open file `fd` is a regular file; false when that cannot be
+// told (a kernel without statx, say). statx's record is the same on every
+// architecture, where struct stat is not the kernel's on a 32-bit target
+// with 64-bit time.
+bool is_regular_file(long fd) {
+  struct statx status {};
+  return syscall(SYS_statx, fd, "", AT_EMPTY_PATH, STATX_TYPE, &status) == 0 &&
+         (status.stx_mask & STATX_TYPE) != 0 && S_ISREG(status.stx_mode);
+}
+
 // Reads the whole of a file into `buffer`: kMissing when it cannot be
-// opened (the C library could not open it either), kUnusable when it
-// cannot be read or does not fit. The three calls go through syscall(): the
-// dynamic linker binds one function then, not three.
+// opened (the C library could not open it either), kUnusable when it is not
+// a regular file, cannot be read or does not fit. Nothing waits: the open
+// does not wait for a FIFO's writer or a device, and only a regular file is
+// read, whose end a read always reaches. The calls go through syscall():
+// the dynamic linker binds one function then, not four.
 FileRead read_file(const char* path, unsigned char* buffer,
                    std::size_t capacity, std::size_t* size) {
-  const long fd = syscall(SYS_openat, AT_FDCWD, path, O_RDONLY | O_CLOEXEC);
+  const long fd = syscall(SYS_openat, AT_FDCWD, path,
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0)
     return FileRead::kMissing;
   std::size_t got = 0;
-  bool ok = true;
-  for (;;) {
+  bool ok = is_regular_file(fd);
+  while (ok) {
     if (got == capacity) {
       unsigned char extra;
       ok = syscall(SYS_read, fd, &extra, 1) == 0;
@@ -120,7 +134,7 @@ bool zone_proves_no_daylight_time(long long from, long long to) {
   // No file: the C library reads TZ as a rule (an unset TZ without the
   // system zone's file is UTC).
   return tz == nullptr ||
-         !rule_has_daylight_part(std::string_view(tz, length_of(tz)));
+         rule_proves_no_daylight_time(std::string_view(tz, length_of(tz)));
 #else
   (void)from;
   (void)to;
