@@ -248,7 +248,7 @@ std::vector<std::string> generated_rule_texts() {
 bool c_library_finds_daylight_time(const std::string& tz) {
   EXPECT_EQ(setenv("TZ", tz.c_str(), 1), 0);
   tzset();
-  const Span span = year_span(2025);
+  const InstantSpan span = local_year_span(2025);
   for (long long t = span.from; t <= span.to; t += 3600) {
     const std::time_t instant = static_cast<std::time_t>(t);
     std::tm tm{};
