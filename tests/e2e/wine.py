@@ -2,9 +2,11 @@
 run, as tests/wine.env sets them, and the persistent server that the runs
 share, which tests/wine-server starts and stops."""
 
+import fcntl
 import os
 import shutil
 import subprocess
+import sys
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
 SERVER_SCRIPT = os.path.join(TESTS, "wine-server")
@@ -44,14 +46,33 @@ def install(exe, folder):
     os.replace(partial, target)
 
 
+# A suite run by hand holds its prefix for as long as it runs.
+_hand_run_lock = None
+
+
 def set_up(exe, is_32bit, server_running, folder="tools"):
-    """Sets up the private Wine prefix (beside `exe`, unless WINEPREFIX
-    names one), puts `exe` in it as C:\\FOLDER\\tolvex.exe, and starts
-    the persistent server unless it is `server_running` already (under
-    ctest)."""
+    """Sets up the private Wine prefix, puts `exe` in it as
+    C:\\FOLDER\\tolvex.exe, and starts the persistent server unless it is
+    `server_running` already (under ctest, in the prefix ctest names).
+
+    A suite run by hand starts a server of its own, which ends any other
+    server of the prefix, and with it every Wine run in progress there: a
+    run that loses its server ends with status 1 and no output. So by hand
+    the prefix is not ctest's (wineprefix beside `exe`) but one of its own,
+    wineprefix-by-hand, unless WINEPREFIX names one, and the suite holds it
+    alone: a second suite run by hand in the same prefix stops at once."""
+    global _hand_run_lock
+    default = "wineprefix" if server_running else "wineprefix-by-hand"
     prefix = os.environ.setdefault(
-        "WINEPREFIX", os.path.join(os.path.dirname(exe), "wineprefix"))
+        "WINEPREFIX", os.path.join(os.path.dirname(exe), default))
     os.environ.update(ENVIRONMENT)
+    if not server_running:
+        _hand_run_lock = open(prefix.rstrip("/") + ".lock", "w")
+        try:
+            fcntl.flock(_hand_run_lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            sys.exit("e2e.py: another suite is running in the Wine prefix %s"
+                     % prefix)
     install(exe, os.path.join(prefix, "drive_c", folder))
     # The server and Wine's services start unfaked, before any test: see
     # wine-server.
