@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/console_text.h"
 #include "platform/platform.h"
 
 namespace {
@@ -42,23 +43,13 @@ constexpr std::size_t kMaxProgramName = 4095;
 
 // The bytes of the character that `text` (not empty) begins with, in the
 // system's 8-bit text: the ANSI code page, where a lead byte begins a
-// character of two, or UTF-8 (`utf8`), where a lead byte and the
-// continuation bytes after it, up to the number it calls for, are one. Any
-// other byte is a character of its own.
+// character of two, or UTF-8 (`utf8`), read as the console reads it. Any
+// other byte is a character of its own. A character cut by the end of
+// `text` may count more bytes than `text` has.
 std::size_t character_length(std::string_view text, bool utf8) {
-  const auto first = static_cast<unsigned char>(text.front());
-  if (first < 0x80)
-    return 1;
-  if (!utf8)
-    return IsDBCSLeadByte(first) ? 2 : 1;
-  if (first < 0xC0)
-    return 1;
-  const std::size_t wanted = first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
-  std::size_t length = 1;
-  while (length < wanted && length < text.size() &&
-         (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-    ++length;
-  return length;
+  if (utf8)
+    return utf8_character_length(text);
+  return IsDBCSLeadByte(static_cast<unsigned char>(text.front())) ? 2 : 1;
 }
 
 // The program name shown: the whole of `argv0`, or its first characters

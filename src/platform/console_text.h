@@ -1,7 +1,8 @@
 // The rules by which the Windows console layer (console-win32.cc) cuts text
 // into characters and judges its writes, apart from the system calls, so
 // that tests hold them on every platform: a short write, for one, cannot be
-// arranged on Wine.
+// arranged on Wine. The usage message cuts the program name between UTF-8
+// characters by the same rule.
 #ifndef TOLVEX_PLATFORM_CONSOLE_TEXT_H_
 #define TOLVEX_PLATFORM_CONSOLE_TEXT_H_
 
