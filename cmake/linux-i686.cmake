@@ -19,15 +19,9 @@ string(JOIN " " CMAKE_EXE_LINKER_FLAGS_INIT
 # argv[0], so then qemu is named here too, and given the argv[0] the tests
 # choose.
 execute_process(COMMAND ${TOLVEX_CROSS_ROOT}/lib/ld-linux.so.2 --version
-                RESULT_VARIABLE runs_32bit OUTPUT_QUIET ERROR_QUIET)
-set(binfmt_i386 /proc/sys/fs/binfmt_misc/qemu-i386)
-if(runs_32bit EQUAL 0 AND EXISTS ${binfmt_i386})
-  file(STRINGS ${binfmt_i386} binfmt_i386_state LIMIT_COUNT 1)
-  if(binfmt_i386_state STREQUAL "enabled")
-    set(runs_32bit 1)
-  endif()
-endif()
-if(NOT runs_32bit EQUAL 0)
+                RESULT_VARIABLE loader_status OUTPUT_QUIET ERROR_QUIET)
+include(${CMAKE_CURRENT_LIST_DIR}/qemu-i386-binfmt.cmake)
+if(NOT loader_status EQUAL 0 OR TOLVEX_QEMU_RUNS_I386)
   find_program(TOLVEX_QEMU_I386 qemu-i386-static)
   if(TOLVEX_QEMU_I386)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${TOLVEX_QEMU_I386} -L

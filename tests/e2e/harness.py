@@ -43,7 +43,9 @@ FAIL_MALLOC = STEP_CLOCK = INTERRUPTED_WRITE = FROZEN_CLOCK = None
 # LD_PRELOAD included, to the program; its -0 sets the program's argv[0].
 EMULATOR = []
 MEMCHECK = WINE = WINE32 = False
-WINE_LOADER = None
+# The Wine loader, and the library preloaded into every run of it (None
+# when not given).
+WINE_LOADER = WINE_PRELOAD = None
 # libfaketime for the program (on Wine, for the loader that runs it), and
 # the library that freezes the clock: the one given, else libfaketime.
 FAKETIME = FREEZER = None
@@ -78,6 +80,9 @@ def parse_options(argv):
     parser.add_argument("--clock", help="frozen clock to preload instead of "
                         "libfaketime: the step-clock library, standing still "
                         "(on Wine, one built for the loader)")
+    parser.add_argument("--wine-preload", help="with --wine32: a library "
+                        "to preload into every run of the Wine loader (where "
+                        "qemu runs it, qemu_fixed_noreplace.cc's)")
     parser.add_argument("--emulator", help="qemu-user command line that runs "
                         "the program (a cross build), as one argument")
     parser.add_argument("--shard", default="1/1", metavar="K/N",
@@ -89,13 +94,14 @@ def configure(options):
     """Sets the module's values from `options`."""
     global OPTIONS, TOLVEX, FAIL_MALLOC, STEP_CLOCK, INTERRUPTED_WRITE
     global FROZEN_CLOCK, EMULATOR, MEMCHECK, WINE, WINE32, WINE_LOADER
-    global FAKETIME, FREEZER, WINE_NAME, PROGRAM_NAME
+    global WINE_PRELOAD, FAKETIME, FREEZER, WINE_NAME, PROGRAM_NAME
     OPTIONS = options
     TOLVEX = os.path.abspath(options.tolvex)
-    FAIL_MALLOC, STEP_CLOCK, INTERRUPTED_WRITE, FROZEN_CLOCK = (
+    (FAIL_MALLOC, STEP_CLOCK, INTERRUPTED_WRITE, FROZEN_CLOCK,
+     WINE_PRELOAD) = (
         path and os.path.abspath(path) for path in
         (options.fail_malloc, options.step_clock, options.interrupted_write,
-         options.clock))
+         options.clock, options.wine_preload))
     EMULATOR = shlex.split(options.emulator or "")
     MEMCHECK = options.memcheck
     WINE32 = options.wine32
@@ -216,12 +222,16 @@ def run(args, at="2004-01-05 09:07:03", tz="UTC", argv0="tolvex",
         env["TZ"] = tz
     clock, clock_env = frozen_clock(at, tz, freeze, step)
     env.update(clock_env)
-    env["LD_PRELOAD"] = ":".join(filter(None, [clock, preload]))
     argv, executable, launcher_env = launcher(argv0)
-    env.update(launcher_env)
-    env.update(extra_env or {})
     if command:
         argv, args, executable = command, [], None
+    # The Wine loader's own library goes only to the loader: a 64-bit
+    # program would complain of a 32-bit one on standard error.
+    loader_preload = WINE_PRELOAD if argv[0] == WINE_LOADER else None
+    env["LD_PRELOAD"] = ":".join(filter(None, [clock, preload,
+                                               loader_preload]))
+    env.update(launcher_env)
+    env.update(extra_env or {})
     # Output goes to files, where the limit on their size applies.
     with tempfile.TemporaryFile(dir=WORKDIR) as out, \
             tempfile.TemporaryFile(dir=WORKDIR) as err:

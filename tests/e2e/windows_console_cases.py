@@ -53,7 +53,10 @@ class WindowsConsole(unittest.TestCase):
     @classmethod
     def run_on_terminal(cls, args, extra_env=None):
         """Runs Wine with `args`, its standard streams on a new
-        pseudo-terminal; returns (status, the lines on the screen)."""
+        pseudo-terminal; returns (status, the lines on the screen). Without
+        the loader's own library (--wine-preload): Wine's console, a 64-bit
+        program that the loader starts, would put the C library's complaint
+        of a 32-bit library on the screen."""
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC",
                "LC_ALL": "C.UTF-8"}
         env.update(wine.run_environment())

@@ -1,0 +1,61 @@
+// Preloaded by the end-to-end tests into 32-bit Wine's loader where
+// qemu-i386 runs it (a kernel that runs no 32-bit code): a start of Wine
+// then takes a tenth of the CPU time it otherwise does.
+//
+// At start-up Wine reserves the 32-bit address space for itself, asking
+// mmap for each range with MAP_FIXED_NOREPLACE and halving whatever range it
+// is refused, down to 64 KiB pieces. qemu 7.2 takes that flag as a mere
+// hint: for a range beyond the guest address space it has set aside
+// (QEMU_RESERVED_VA, tests/wine.env) it scans its page table downward from
+// the top for a free range elsewhere, which Wine then unmaps again. Above
+// that space lies nearly 2 GiB, some 65,000 such calls, about 3 s of CPU at
+// every start. Here a range that ends beyond the guest address space is
+// refused at once, as the kernel refuses one beyond a process's address
+// space (ENOMEM): Wine reserves just what it did before, only sooner.
+// Every other call, and every call where QEMU_RESERVED_VA is not set, goes
+// to the C library unchanged.
+//
+// Wine's ntdll maps memory through mmap64, the one entry point stood in for.
+#include <dlfcn.h>
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using Mmap64 = void* (*)(void*, size_t, int, int, int, off64_t);
+
+// The end of the guest address space: QEMU_RESERVED_VA as qemu reads it
+// (decimal, or hexadecimal after 0x); 0 when unset or unreadable.
+unsigned long long guest_address_space_end() {
+  const char* text = std::getenv("QEMU_RESERVED_VA");
+  if (text == nullptr)
+    return 0;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text, &end, 0);
+  return (end != text && *end == '\0' && value != ULLONG_MAX) ? value : 0;
+}
+
+// Both are set as the library is loaded, before the loader it is preloaded
+// into runs any code of its own (so with no lock, and no C++ runtime).
+const unsigned long long guest_space_end = guest_address_space_end();
+const auto next_mmap64 = reinterpret_cast<Mmap64>(dlsym(RTLD_NEXT, "mmap64"));
+
+}  // namespace
+
+extern "C" void* mmap64(void* address, size_t length, int protection, int flags,
+                        int fd, off64_t offset) noexcept {
+  const unsigned long long range_end =
+      static_cast<unsigned long long>(
+          reinterpret_cast<std::uintptr_t>(address)) +
+      length;
+  if ((flags & MAP_FIXED_NOREPLACE) != 0 && guest_space_end != 0 &&
+      range_end > guest_space_end) {
+    errno = ENOMEM;
+    return MAP_FAILED;
+  }
+  return next_mmap64(address, length, protection, flags, fd, offset);
+}
