@@ -1,6 +1,6 @@
 // The C-library layer's judgement of a zone's year, compared with an
 // independent reference: the transitions zdump lists for every zone of the
-// system's zone database, 1900-2100, and a scan every ten minutes for a table
+// system's zone database, 1900-2100, and a scan every half hour for a table
 // of TZ rules and zone files made here with zic.
 #include <gtest/gtest.h>
 
@@ -240,11 +240,12 @@ TEST(ZoneYear, AgreesWithZdumpForEveryZone) {
 }
 
 // The years 2025-2028 under each rule, from the local time of a scan every
-// ten minutes.
+// half hour: no daylight period of the table below is shorter than an hour,
+// so at least two readings fall in each.
 std::set<int> scanned_daylight_years() {
   std::set<int> years;
   for (std::time_t t = noon_utc(2024, 12, 28); t < noon_utc(2029, 1, 4);
-       t += 600) {
+       t += 1800) {
     std::tm tm{};
     if (localtime_r(&t, &tm) != nullptr && tm.tm_isdst > 0)
       years.insert(tm.tm_year + 1900);
