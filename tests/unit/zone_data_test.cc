@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/calendar.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -258,24 +259,13 @@ bool c_library_finds_daylight_time(const std::string& tz) {
   return false;
 }
 
-// A folder of the test's own, removed with everything in it.
-struct TemporaryFolder {
-  fs::path path = fs::temp_directory_path() /
-                  ("tolvex-zone-rules-" + std::to_string(getpid()));
-  TemporaryFolder() {
-    fs::create_directories(path);
-  }
-  ~TemporaryFolder() {
-    fs::remove_all(path);
-  }
-};
-
 // Whether the rule texts and zone files that the judgement proves free of
 // daylight time are so for the C library itself: TZ set to the text, and to
 // a zone file (Tokyo's, whose last transition was in 1951) with the text as
 // its closing rule.
 TEST(ZoneData, WhatTheRulesProveTheCLibraryAgreesWith) {
   TemporaryFolder folder;
+  ASSERT_FALSE(folder.path.empty());
   // No zone file is found under a text's name: the C library reads every
   // text as a rule (and a daylight part without rules by its defaults).
   const fs::path no_zones = folder.path / "no-zones";

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -73,21 +74,6 @@ std::string narrow(const WCHAR* name) {
     text += static_cast<char>(*name);
   return text;
 }
-
-// A temporary folder, removed with everything in it.
-struct TemporaryFolder {
-  fs::path path;
-  TemporaryFolder() {
-    std::string pattern =
-        (fs::temp_directory_path() / "tolvex-zone-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr)
-      path = pattern;
-  }
-  ~TemporaryFolder() {
-    if (!path.empty())
-      fs::remove_all(path);
-  }
-};
 
 // The local years, within [first, last], that hold daylight time in each
 // zone, from `zdump -v` over those years and two days on either side: each
