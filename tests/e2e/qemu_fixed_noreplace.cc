@@ -16,6 +16,13 @@
 // to the C library unchanged.
 //
 // Wine's ntdll maps memory through mmap64, the one entry point stood in for.
+//
+// Wine hands its environment on to the programs it starts, among them its
+// console, a 64-bit program whose C library would complain of a 32-bit
+// library to preload on the screen. So the library takes itself out of
+// LD_PRELOAD, and the programs Wine starts run without it; but only in the
+// start of the loader that runs the program: the loader first starts itself
+// again, with WINELOADERNOEXEC set, and the library must come along.
 #include <dlfcn.h>
 #include <sys/mman.h>
 
@@ -23,6 +30,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -43,6 +51,39 @@ unsigned long long guest_address_space_end() {
 // into runs any code of its own (so with no lock, and no C++ runtime).
 const unsigned long long guest_space_end = guest_address_space_end();
 const auto next_mmap64 = reinterpret_cast<Mmap64>(dlsym(RTLD_NEXT, "mmap64"));
+
+// Sets LD_PRELOAD to its entries (each ends at a colon or a space) but this
+// library's own path; leaves it as it is when the rest would not fit.
+__attribute__((constructor)) void leave_the_environment() {
+  Dl_info self{};
+  const char* list = std::getenv("LD_PRELOAD");
+  if (list == nullptr || std::getenv("WINELOADERNOEXEC") == nullptr ||
+      dladdr(&guest_space_end, &self) == 0 || self.dli_fname == nullptr)
+    return;
+  const std::size_t own = std::strlen(self.dli_fname);
+  char rest[4096];
+  std::size_t used = 0;
+  for (const char* entry = list; *entry != '\0';) {
+    const std::size_t length = std::strcspn(entry, ": ");
+    if (length > 0 &&
+        !(length == own && std::strncmp(entry, self.dli_fname, own) == 0)) {
+      if (length + 2 > sizeof rest - used)
+        return;
+      if (used > 0)
+        rest[used++] = ':';
+      std::memcpy(rest + used, entry, length);
+      used += length;
+    }
+    entry += length;
+    if (*entry != '\0')
+      ++entry;
+  }
+  rest[used] = '\0';
+  if (used == 0)
+    unsetenv("LD_PRELOAD");
+  else
+    setenv("LD_PRELOAD", rest, 1);
+}
 
 }  // namespace
 

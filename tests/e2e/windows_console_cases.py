@@ -14,8 +14,8 @@ import unittest
 import runs
 import wine
 from expected_text import HELP
-from harness import (TOLVEX, WINE, WINE_LOADER, WINE_NAME, WORKDIR,
-                     run, text_mode, usage_error)
+from harness import (TOLVEX, WINE, WINE_LOADER, WINE_NAME, WINE_PRELOAD,
+                     WORKDIR, run, text_mode, usage_error)
 from terminal import terminal_screen
 
 
@@ -53,13 +53,12 @@ class WindowsConsole(unittest.TestCase):
     @classmethod
     def run_on_terminal(cls, args, extra_env=None):
         """Runs Wine with `args`, its standard streams on a new
-        pseudo-terminal; returns (status, the lines on the screen). Without
-        the loader's own library (--wine-preload): Wine's console, a 64-bit
-        program that the loader starts, would put the C library's complaint
-        of a 32-bit library on the screen."""
+        pseudo-terminal; returns (status, the lines on the screen)."""
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC",
                "LC_ALL": "C.UTF-8"}
         env.update(wine.run_environment())
+        if WINE_PRELOAD:
+            env["LD_PRELOAD"] = WINE_PRELOAD
         env.update(extra_env or {})
         screen, terminal = pty.openpty()
         try:
