@@ -20,9 +20,10 @@
 // Wine hands its environment on to the programs it starts, among them its
 // console, a 64-bit program whose C library would complain of a 32-bit
 // library to preload on the screen. So the library takes itself out of
-// LD_PRELOAD, and the programs Wine starts run without it; but only in the
-// start of the loader that runs the program: the loader first starts itself
-// again, with WINELOADERNOEXEC set, and the library must come along.
+// LD_PRELOAD, and the programs Wine starts run without it; but only when it
+// first refuses a range: the loader starts itself again before it reserves
+// its address space, and the library must come along, while once the space
+// is reserved it starts itself no more.
 #include <dlfcn.h>
 #include <sys/mman.h>
 
@@ -54,11 +55,11 @@ const auto next_mmap64 = reinterpret_cast<Mmap64>(dlsym(RTLD_NEXT, "mmap64"));
 
 // Sets LD_PRELOAD to its entries (each ends at a colon or a space) but this
 // library's own path; leaves it as it is when the rest would not fit.
-__attribute__((constructor)) void leave_the_environment() {
+void leave_the_environment() {
   Dl_info self{};
   const char* list = std::getenv("LD_PRELOAD");
-  if (list == nullptr || std::getenv("WINELOADERNOEXEC") == nullptr ||
-      dladdr(&guest_space_end, &self) == 0 || self.dli_fname == nullptr)
+  if (list == nullptr || dladdr(&guest_space_end, &self) == 0 ||
+      self.dli_fname == nullptr)
     return;
   const std::size_t own = std::strlen(self.dli_fname);
   char rest[4096];
@@ -95,6 +96,12 @@ extern "C" void* mmap64(void* address, size_t length, int protection, int flags,
       length;
   if ((flags & MAP_FIXED_NOREPLACE) != 0 && guest_space_end != 0 &&
       range_end > guest_space_end) {
+    // Wine reserves its space before it starts a thread: no lock is needed.
+    static bool left = false;
+    if (!left) {
+      left = true;
+      leave_the_environment();
+    }
     errno = ENOMEM;
     return MAP_FAILED;
   }
