@@ -7,10 +7,12 @@ exit status byte for byte.
     e2e.py [PRELOADS] TOLVEX              under a frozen clock
     e2e.py --memcheck [PRELOADS] TOLVEX   the same, under valgrind
     e2e.py --wine TOLVEX.EXE              a Windows build, on Wine
-    e2e.py --wine32 --clock LIB TOLVEX.EXE
+    e2e.py --wine32 --clock LIB [--wine-preload LIB2] TOLVEX.EXE
                                           the 32-bit build, on 32-bit Wine,
                                           frozen by LIB (step_clock built
-                                          for i386)
+                                          for i386); where qemu runs it,
+                                          LIB2 is qemu_fixed_noreplace
+                                          built for i386
     e2e.py --clock LIB [--emulator CMD] [PRELOADS] TOLVEX
                                           a cross build: frozen by LIB,
                                           run through qemu-user's CMD
