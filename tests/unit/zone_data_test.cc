@@ -342,18 +342,15 @@ TEST(ZoneData, ClosingRulesAreJudgedAsRuleTexts) {
 class FindsTheZone : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("tolvex-zone-data-" + std::to_string(getpid()));
-    fs::create_directories(folder_);
+    ASSERT_FALSE(folder_.path.empty());
   }
   void TearDown() override {
     unsetenv("TZ");
     unsetenv("TZDIR");
-    fs::remove_all(folder_);
   }
   // Writes a zone file into the folder; returns TZ naming it by its path.
   std::string write(const std::string& name, const Bytes& data) {
-    const fs::path path = folder_ / name;
+    const fs::path path = folder_.path / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(data.data()),
                static_cast<std::streamsize>(data.size()));
@@ -366,7 +363,7 @@ class FindsTheZone : public ::testing::Test {
     const InstantSpan span = local_year_span(2025);
     return zone_proves_no_daylight_time(span.from, span.to);
   }
-  fs::path folder_;
+  TemporaryFolder folder_;
 };
 
 TEST_F(FindsTheZone, ByNamePathRuleAndTzdir) {
@@ -379,7 +376,7 @@ TEST_F(FindsTheZone, ByNamePathRuleAndTzdir) {
   EXPECT_FALSE(proves_2025("EST5EDT"));
   // A name under TZDIR, which then holds the zones instead.
   write("Tokyo", read_zone("America/New_York"));
-  setenv("TZDIR", folder_.c_str(), 1);
+  setenv("TZDIR", folder_.path.c_str(), 1);
   EXPECT_FALSE(proves_2025("Tokyo"));
   // No such file under TZDIR: the C library reads the name as a rule, but
   // it is none (the C library takes UTC), and the question is left open.
@@ -392,7 +389,7 @@ TEST_F(FindsTheZone, ReadsRegularFilesAloneAndNeverWaits) {
   // Should a read wait after all, the alarm ends the test, which fails.
   alarm(60);
   const Bytes tokyo = read_zone("Asia/Tokyo");
-  const fs::path fifo = folder_ / "fifo";
+  const fs::path fifo = folder_.path / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string tz = ":" + fifo.string();
   // A FIFO without a writer: a plain open would wait for one.
@@ -407,7 +404,7 @@ TEST_F(FindsTheZone, ReadsRegularFilesAloneAndNeverWaits) {
   close(writer);
   // Another, fed and closed: its bytes and their end can be read, but it is
   // not a regular file, whose bytes stay the same from one read to the next.
-  const fs::path closed_fifo = folder_ / "closed-fifo";
+  const fs::path closed_fifo = folder_.path / "closed-fifo";
   ASSERT_EQ(mkfifo(closed_fifo.c_str(), 0600), 0);
   // A reader of the test's own keeps the bytes in the FIFO.
   const int reader =
@@ -423,7 +420,7 @@ TEST_F(FindsTheZone, ReadsRegularFilesAloneAndNeverWaits) {
   EXPECT_FALSE(proves_2025(closed_tz.c_str()));
   close(reader);
   // A folder and a device.
-  EXPECT_FALSE(proves_2025((":" + folder_.string()).c_str()));
+  EXPECT_FALSE(proves_2025((":" + folder_.path.string()).c_str()));
   EXPECT_FALSE(proves_2025(":/dev/null"));
   alarm(0);
   // The same bytes in a regular file prove.
