@@ -1,14 +1,20 @@
-"""On Windows: the README's batch file in cmd.exe, and the 32-bit exe on
-32-bit Wine on the host's clock."""
+"""On Windows: the README's batch file in cmd.exe, the 32-bit exe on
+32-bit Wine on the host's clock, and where the kernel puts the Wine
+loader's heap."""
 
 import datetime
 import os
+import select
+import signal
+import subprocess
 import unittest
 import zoneinfo
 
+import runs
+import wine
 from expected_text import expected_line
-from harness import (Case, WINE, WINE32, WINE_LOADER, run, run_on_host_clock,
-                     text_mode, usage_error)
+from harness import (Case, WINE, WINE32, WINE_LOADER, WORKDIR, run,
+                     run_on_host_clock, text_mode, usage_error)
 
 
 class WindowsShell(Case):
@@ -102,3 +108,59 @@ class Win32Exe(unittest.TestCase):
         with open("/dev/full", "wb") as full:
             self.assertEqual(run([], stdout=full, freeze=False),
                              (1, b"", text_mode(b"Error: write failed\n")))
+
+
+@unittest.skipUnless(WINE, "needs Wine")
+class WineLoader(unittest.TestCase):
+    """Debian's 64-bit Wine loader is a program at 0x7d000000, and with the
+    kernel's address randomisation on, its heap starts anywhere in the
+    gigabyte above: in about one start in a few thousand it covers
+    0x7ffe0000, the page Wine maps into every process, and the run ends
+    with status 1 and no output. Every Wine run of the suite starts with
+    the randomisation off (tests/wine.env), and the heap where the loader
+    ends, far below that page."""
+
+    @unittest.skipIf(WINE32, "32-bit Wine's heap moves by 32 MiB at most "
+                     "(under qemu, not at all), far below that page")
+    def test_heap_begins_where_the_loader_ends(self):
+        # cmd.exe says it is there and waits for a line: the process, still
+        # running, is then the loader's for good (it starts itself again
+        # once, under the same process id).
+        process = subprocess.Popen(
+            [WINE_LOADER, "cmd", "/c", "echo ready& set /p line="],
+            env=dict(wine.run_environment(),
+                     PATH=os.environ.get("PATH", "/usr/bin:/bin")),
+            cwd=WORKDIR, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, start_new_session=True,
+            preexec_fn=runs.limit_resources)
+        try:
+            ready, _, _ = select.select([process.stdout], [], [],
+                                        runs.RUNAWAY_WALL_SECONDS)
+            self.assertTrue(ready, "cmd.exe said nothing")
+            self.assertEqual(process.stdout.readline(), b"ready\r\n")
+            heap, loader_end = self.heap_and_loader_end(process.pid)
+        finally:
+            try:
+                process.communicate(b"\n", timeout=runs.RUNAWAY_WALL_SECONDS)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        self.assertEqual(hex(heap), hex(loader_end))
+
+    @staticmethod
+    def heap_and_loader_end(pid):
+        """(where the heap of process `pid` starts, where the last of the
+        loader's mappings in it ends)."""
+        with open("/proc/%d/stat" % pid) as f:
+            # The fields after the program's name, which is in parentheses;
+            # the heap's start is the 47th field.
+            fields = f.read().rsplit(")", 1)[1].split()
+        heap = int(fields[47 - 3])
+        loader = os.path.realpath(WINE_LOADER)
+        ends = []
+        with open("/proc/%d/maps" % pid) as f:
+            for text in f:
+                words = text.split()
+                if len(words) >= 6 and words[5] == loader:
+                    ends.append(int(words[0].split("-")[1], 16))
+        return heap, max(ends)

@@ -2,6 +2,7 @@
 run, as tests/wine.env sets them, and the persistent server that the runs
 share, which tests/wine-server starts and stops."""
 
+import ctypes
 import fcntl
 import os
 import shutil
@@ -13,8 +14,8 @@ SERVER_SCRIPT = os.path.join(TESTS, "wine-server")
 
 
 def read_settings():
-    """tests/wine.env: (Wine's programs by their lower-case names, the
-    environment every Wine run gets)."""
+    """tests/wine.env: (the programs that run Wine, by their lower-case
+    names; the environment every Wine run gets)."""
     programs, environment = {}, {}
     with open(os.path.join(TESTS, "wine.env")) as f:
         for text in f:
@@ -46,6 +47,21 @@ def install(exe, folder):
     os.replace(partial, target)
 
 
+# The kernel's personality flag that turns its address randomisation off.
+ADDR_NO_RANDOMIZE = 0x0040000
+
+
+def turn_off_address_randomisation():
+    """Every program this process starts from now on starts with the
+    kernel's address randomisation off, as setarch -R would start it: see
+    tests/wine.env. (The process itself keeps the layout it has.)"""
+    libc = ctypes.CDLL(None, use_errno=True)
+    persona = libc.personality(0xFFFFFFFF)
+    if persona == -1 or libc.personality(persona | ADDR_NO_RANDOMIZE) == -1:
+        error = ctypes.get_errno()
+        raise OSError(error, "personality: " + os.strerror(error))
+
+
 # A suite run by hand holds its prefix for as long as it runs.
 _hand_run_lock = None
 
@@ -54,14 +70,17 @@ def set_up(exe, is_32bit, server_running, folder="tools"):
     """Sets up the private Wine prefix, puts `exe` in it as
     C:\\FOLDER\\tolvex.exe, and starts the persistent server unless it is
     `server_running` already (under ctest, in the prefix ctest names).
+    Every Wine run the suite starts from then on starts with the address
+    randomisation off (tests/wine.env).
 
     A suite run by hand starts a server of its own, which ends any other
     server of the prefix, and with it every Wine run in progress there: a
-    run that loses its server ends with status 1 and no output. So by hand
+    run that loses its server ends without its output. So by hand
     the prefix is not ctest's (wineprefix beside `exe`) but one of its own,
     wineprefix-by-hand, unless WINEPREFIX names one, and the suite holds it
     alone: a second suite run by hand in the same prefix stops at once."""
     global _hand_run_lock
+    turn_off_address_randomisation()
     default = "wineprefix" if server_running else "wineprefix-by-hand"
     prefix = os.environ.setdefault(
         "WINEPREFIX", os.path.join(os.path.dirname(exe), default))
