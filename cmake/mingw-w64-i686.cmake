@@ -8,6 +8,6 @@ set(TOLVEX_EXPECTED_PE_FORMAT pei-i386)
 # Tests run on 32-bit Wine (tests/wine.env).
 include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)
 if(EXISTS ${wine_loader_32})
-  # Started with the address randomisation off: see tests/wine.env.
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${setarch} -R ${wine_loader_32})
+  # Through the one launcher of Wine, tests/wine-run.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${wine_run} 32)
 endif()

@@ -8,6 +8,6 @@ set(TOLVEX_EXPECTED_PE_FORMAT pei-x86-64)
 # Tests run on Wine (tests/wine.env).
 include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)
 if(EXISTS ${wine_loader_64})
-  # Started with the address randomisation off: see tests/wine.env.
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${setarch} -R ${wine_loader_64})
+  # Through the one launcher of Wine, tests/wine-run.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${wine_run} 64)
 endif()

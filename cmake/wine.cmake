@@ -1,16 +1,13 @@
 # Reads tests/wine.env: each lower-case name becomes a variable of that name
-# (wine_loader_64, wine_loader_32, wine_server, setarch), and the upper-case
-# ones make up TOLVEX_WINE_ENVIRONMENT, a list of NAME=value for the tests'
-# runs.
+# (wine_loader_64, wine_loader_32, wine_server, setarch). The environment it
+# names is tests/wine-run's business.
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../tests/wine.env tolvex_wine_lines
-     REGEX "^[A-Za-z_0-9]+=")
-set(TOLVEX_WINE_ENVIRONMENT)
+     REGEX "^[a-z_0-9]+=")
 foreach(line IN LISTS tolvex_wine_lines)
   string(REGEX REPLACE "=.*" "" name "${line}")
   string(REGEX REPLACE "^[^=]*=" "" value "${line}")
-  if(name MATCHES "^[a-z_0-9]+$")
-    set(${name} "${value}")
-  else()
-    list(APPEND TOLVEX_WINE_ENVIRONMENT "${line}")
-  endif()
+  set(${name} "${value}")
 endforeach()
+# The one way the tests start a program on Wine.
+get_filename_component(wine_run ${CMAKE_CURRENT_LIST_DIR}/../tests/wine-run
+                       ABSOLUTE)

@@ -1,17 +1,12 @@
 """On Windows: a console under the UTF-8 ANSI code page (65001), where a
 character takes one to four bytes."""
 
-import os
-import subprocess
-import tempfile
-import unittest
-
-from harness import WINE, WINE_NAME, WORKDIR, run
-from windows_console_cases import WindowsConsole
+from harness import Case, only_on
+from windows_console_cases import make_locale
 
 
-@unittest.skipUnless(WINE, "needs Wine's console")
-class Utf8CodePage(unittest.TestCase):
+@only_on("wine", reason="needs Wine's console")
+class Utf8CodePage(Case):
     """Wine takes the ANSI code page from the locale: 65001 in one that has
     no code page of its own, such as hi_IN.UTF-8 (generated here, as the
     Japanese one is for the double-byte case). The console is given every
@@ -27,23 +22,21 @@ class Utf8CodePage(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        locales = tempfile.mkdtemp(dir=WORKDIR)
-        subprocess.run(["localedef", "-i", "hi_IN", "-f", "UTF-8",
-                        os.path.join(locales, "hi_IN.UTF-8")], check=True)
-        cls.hindi = {"LOCPATH": locales, "LC_ALL": "hi_IN.UTF-8"}
+        cls.hindi = make_locale(cls.tolvex.workdir, "hi_IN.UTF-8")
         # The first start on a terminal after a new Wine server may show
         # nothing at all.
-        WindowsConsole.run_on_terminal([WINE_NAME, "-f", "x"], cls.hindi)
+        cls.tolvex.run_on_terminal([cls.tolvex.wine_name, "-f", "x"],
+                                   cls.hindi)
 
     def test_console_shows_every_character_whole(self):
         # Wine's console shows a character past U+FFFF, given whole as its
         # two UTF-16 units, as two U+FFFD; a four-byte character cut in two
         # would show otherwise (as one U+FFFD for each piece, or each byte).
-        status, screen = WindowsConsole.run_on_terminal(
-            [WINE_NAME, "-f", self.TEXT], self.hindi)
+        status, screen = self.tolvex.run_on_terminal(
+            [self.tolvex.wine_name, "-f", self.TEXT], self.hindi)
         self.assertEqual((status, "".join(screen)),
                          (0, self.TEXT.replace("𝐀", "\ufffd\ufffd")))
 
     def test_redirection_gets_the_utf8_bytes(self):
-        self.assertEqual(run(["-f", self.TEXT], extra_env=self.hindi),
-                         (0, self.TEXT.encode() + b"\r\n", b""))
+        self.expect(self.tolvex.run(["-f", self.TEXT], extra_env=self.hindi),
+                    (0, self.TEXT.encode() + b"\n", b""))

@@ -4,12 +4,9 @@ clock past 2038, and clocks whose year the calendar record cannot hold."""
 
 import datetime
 import subprocess
-import unittest
 
 from expected_text import expected_line
-from harness import (Case, EMULATOR, FAIL_MALLOC, MEMCHECK, STEP_CLOCK,
-                     TOLVEX, WINE, WINE_LOADER, WINE_NAME, line, native, run,
-                     text_mode, usage_error, zone)
+from harness import Case, line, native, skip_on, usage_error
 
 
 class DateLine(Case):
@@ -133,32 +130,37 @@ class DateLine(Case):
 
     def test_failed_write(self):
         with open("/dev/full", "wb") as full:
-            self.assertEqual(run([], stdout=full),
-                             (1, b"", text_mode(b"Error: write failed\n")))
-        self.assertEqual(run([], stdout=subprocess.DEVNULL), (0, b"", b""))
+            self.expect(self.tolvex.run([], stdout=full),
+                        (1, b"", b"Error: write failed\n"))
+        self.expect(self.tolvex.run([], stdout=subprocess.DEVNULL),
+                    (0, b"", b""))
 
-    @unittest.skipIf(MEMCHECK, "needs the bare program")
+    @skip_on("memcheck", reason="needs the bare program")
     def test_closed_output(self):
-        # Not under the frozen clock: its library opens files of its own,
-        # which could take the free descriptor 1.
-        program = [WINE_LOADER, WINE_NAME] if WINE else EMULATOR + [TOLVEX]
-        result = run([], command=["sh", "-c", 'exec "$@" >&-', "sh"] + program,
-                     freeze=False)
-        self.assertEqual(result,
-                         (1, b"", text_mode(b"Error: write failed\n")))
+        # On the host's clock: the shell before the program would be given
+        # the clock's library too, which for a cross build or 32-bit Wine
+        # is not of the shell's architecture.
+        program, _ = self.tolvex.program_command()
+        if not self.tolvex.wine and not self.tolvex.emulator:
+            program = [self.tolvex.program]
+        result = self.tolvex.run(
+            [], at=None, command=["sh", "-c", 'exec "$@" >&-', "sh"] + program)
+        self.expect(result, (1, b"", b"Error: write failed\n"))
 
     @native
     def test_allocation_failure(self):
-        if not FAIL_MALLOC:
+        if not self.tolvex.fail_malloc:
             self.skipTest("needs the allocation-failure library")
         # The library fails every allocation of 4 KiB or more. The usage
         # message for a long program name needs one; a long format needs
         # none, since the line goes straight out.
-        self.assertEqual(
-            run(["-x"], argv0="p" * 5000, preload=FAIL_MALLOC),
+        self.expect(
+            self.tolvex.run(["-x"], argv0="p" * 5000,
+                            preload=self.tolvex.fail_malloc),
             (1, b"", b"Error: malloc failed\n"))
-        self.assertEqual(run(["-f", "x" * 100000], preload=FAIL_MALLOC),
-                         line("x" * 100000))
+        self.expect(self.tolvex.run(["-f", "x" * 100000],
+                                    preload=self.tolvex.fail_malloc),
+                    line("x" * 100000))
 
 
 class PastTheYear2038(Case):
@@ -168,8 +170,8 @@ class PastTheYear2038(Case):
 
     def test_line_and_zone_name(self):
         new_york, tokyo = "America/New_York", "Asia/Tokyo"
-        eastern = zone("EST", "Eastern Standard Time")
-        eastern_summer = zone("EDT", "Eastern Daylight Time")
+        eastern = self.tolvex.zone("EST", "Eastern Standard Time")
+        eastern_summer = self.tolvex.zone("EDT", "Eastern Daylight Time")
         self.check([
             ([], {"tz": new_york, "at": "2040-06-01 12:00:00"},
              line("Friday June 01, 2040 08:00:00")),
@@ -211,19 +213,15 @@ def far_utc(year, month, day, hour, minute, second):
 class ClockOutOfRange(Case):
     """A clock whose year the calendar record's 16-bit field cannot hold
     (0 to 65535), or that the C library cannot convert: no line, an error,
-    status 1; local time and UTC alike. The clock is the project's own
-    preload, standing still at any second of the 64-bit range."""
+    status 1; local time and UTC alike. The frozen clock stands still at
+    any second of the 64-bit range."""
 
     OUT_OF_RANGE = (1, b"", b"Error: clock out of range\n")
 
     def at(self, seconds, args, tz, expected):
-        return (args, {"tz": tz, "freeze": False, "preload": STEP_CLOCK,
-                       "extra_env": {"STEP_CLOCK_START": str(seconds),
-                                     "STEP_CLOCK_STEP": "0"}}, expected)
+        return (args, {"tz": tz, "at": seconds}, expected)
 
     def test_the_records_years(self):
-        if not STEP_CLOCK:
-            self.skipTest("needs the step-clock library")
         every = "%a %m-%d %H:%M:%S"
         cases = []
         for year, when in [(65535, (12, 31, 23, 59, 59)),
@@ -252,8 +250,6 @@ class ClockOutOfRange(Case):
         self.check(cases)
 
     def test_clocks_far_out(self):
-        if not STEP_CLOCK:
-            self.skipTest("needs the step-clock library")
         # Year 70021, where the C library still converts; the largest and
         # smallest 64-bit times, where it cannot. %Z too, and the default
         # line.

@@ -1,14 +1,13 @@
 """The real clock reaches the program."""
 
 import datetime
-import unittest
 import zoneinfo
 
 from expected_text import expected_line
-from harness import run_on_host_clock, text_mode
+from harness import Case
 
 
-class HostClock(unittest.TestCase):
+class HostClock(Case):
     """The real clock reaches the program: the line against the host clock
     read just before and after the run."""
 
@@ -18,9 +17,11 @@ class HostClock(unittest.TestCase):
                 ([], "America/New_York", zoneinfo.ZoneInfo("America/New_York")),
                 (["-u"], "Asia/Tokyo", datetime.timezone.utc)]:
             with self.subTest(args=args, tz=tz):
-                status, out, err, instants = run_on_host_clock(args, tz, clock)
+                status, out, err, instants = self.tolvex.run_on_host_clock(
+                    args, tz, clock)
                 candidates = {
-                    text_mode(expected_line(default, t).encode() + b"\n")
+                    self.tolvex.text_mode(expected_line(default, t).encode() +
+                                          b"\n")
                     for t in instants}
                 self.assertEqual((status, err), (0, b""))
                 self.assertIn(out, candidates)

@@ -4,16 +4,14 @@ files that lie about their sizes."""
 
 import os
 import signal
-import unittest
 
-from harness import (Case, EMULATOR, MEMCHECK, TOLVEX, WINE, WORKDIR, line,
-                     native, run, usage_error)
+from harness import Case, line, native, skip_on, usage_error
 
 
 class HostileInput(Case):
 
-    @unittest.skipIf(WINE, "longer than a Windows command line, or bytes "
-                     "its code page conversion would change")
+    @skip_on("wine", reason="longer than a Windows command line, or bytes "
+             "its code page conversion would change")
     def test_hostile_formats(self):
         every_byte = bytes(range(1, 256))
         self.check([
@@ -32,7 +30,7 @@ class HostileInput(Case):
             (["-f", "%s%x%%" * 1000], line("sx%" * 1000)),
         ])
 
-    @unittest.skipIf(WINE, "longer than a Windows command line")
+    @skip_on("wine", reason="longer than a Windows command line")
     def test_long_option_clusters(self):
         cluster = "-" + "u" * 100000
         self.check([
@@ -61,8 +59,8 @@ class HostileInput(Case):
                 (b"p" * 4094 + b"\xffp", b"p" * 4094 + b"\xff"),
             ]])
 
-    @unittest.skipIf(WINE or MEMCHECK, "SIGPIPE is Linux's; needs the bare "
-                     "program")
+    @skip_on("wine", "memcheck",
+             reason="SIGPIPE is Linux's; needs the bare program")
     def test_pipe_whose_reader_has_gone(self):
         # As the manual says: SIGPIPE at its default ends the program (a
         # shell shows 141), with nothing on standard error; ignored, the
@@ -70,12 +68,15 @@ class HostileInput(Case):
         reader, writer = os.pipe()
         os.close(reader)
         with os.fdopen(writer, "wb") as pipe:
-            self.assertEqual(run([], stdout=pipe),
-                             (-signal.SIGPIPE, b"", b""))
+            self.expect(self.tolvex.run([], stdout=pipe),
+                        (-signal.SIGPIPE, b"", b""))
+            # On the host's clock: the shell would be given the clock's
+            # library too, of another architecture in a cross build.
             ignored = ["sh", "-c", "trap '' PIPE && exec \"$@\"", "sh"]
-            self.assertEqual(
-                run([], stdout=pipe, freeze=False,
-                    command=ignored + EMULATOR + [TOLVEX]),
+            self.expect(
+                self.tolvex.run([], stdout=pipe, at=None,
+                                command=ignored + self.tolvex.emulator +
+                                [self.tolvex.program]),
                 (1, b"", b"Error: write failed\n"))
 
 
@@ -89,14 +90,14 @@ def version_1_part(tzif):
     return tzif[:4] + b"\0" + tzif[5:size]
 
 
-@unittest.skipIf(WINE, "Windows reads no zone files")
+@skip_on("wine", reason="Windows reads no zone files")
 class HostileZoneFiles(Case):
     """Zone files named in TZ, which anyone may set: whatever they hold, the
     program answers and ends normally. Files made from a zone without
     daylight time give "TZ Unknown" however the C library reads them."""
 
     def zone_file(self, name, data):
-        path = os.path.join(WORKDIR, name)
+        path = os.path.join(self.tolvex.workdir, name)
         with open(path, "wb") as f:
             f.write(data)
         return ":" + path
@@ -122,8 +123,9 @@ class HostileZoneFiles(Case):
         }
         for name, data in sorted(files.items()):
             with self.subTest(file=name):
-                self.assertEqual(
-                    run(["-f", "%Y %Z"], tz=self.zone_file(name, data)),
+                self.expect(
+                    self.tolvex.run(["-f", "%Y %Z"],
+                                    tz=self.zone_file(name, data)),
                     line("2004 TZ Unknown"))
 
     def test_file_larger_than_the_readers_buffer(self):
@@ -157,25 +159,19 @@ class HostileZoneFiles(Case):
             for name, rule in [("colon", b"EST5:\n"),
                                ("colons", b"EST5:00:00:00\n")]])
 
-    @unittest.skipIf(MEMCHECK, "needs the bare program")
+    @skip_on("memcheck", reason="needs the bare program")
     def test_fifo_fed_and_left_open(self):
         # The C library reads the zone from the FIFO and goes on; tolvex
         # must not open it again and wait for more from the writer, which
-        # keeps it open. A program blocked on a read uses no CPU and writes
-        # nothing, so the run has a limit on its time as well, far beyond
-        # any run's (timeout's status 124 when it is reached). Tokyo's zone
-        # has no daylight time in any year near today's, whose clock this
-        # run reads.
+        # keeps it open (a program blocked so fails as a Runaway).
         with open("/usr/share/zoneinfo/Asia/Tokyo", "rb") as f:
             tokyo = f.read()
-        fifo = os.path.join(WORKDIR, "fifo")
+        fifo = os.path.join(self.tolvex.workdir, "fifo")
         os.mkfifo(fifo)
         writer = os.open(fifo, os.O_RDWR)
         try:
             os.write(writer, tokyo)
-            self.assertEqual(
-                run([], tz=":" + fifo, freeze=False,
-                    command=["timeout", "120", *EMULATOR, TOLVEX, "-f", "%Z"]),
-                line("TZ Unknown"))
+            self.expect(self.tolvex.run(["-f", "%Z"], tz=":" + fifo),
+                        line("TZ Unknown"))
         finally:
             os.close(writer)

@@ -1,7 +1,6 @@
 """How the line leaves the program, piece by piece."""
 
-
-from harness import (Case, INTERRUPTED_WRITE, line, native, run, usage_error)
+from harness import Case, line, native, usage_error
 
 
 class Output(Case):
@@ -20,23 +19,25 @@ class Output(Case):
 
     @native
     def test_interrupted_writes(self):
-        if not INTERRUPTED_WRITE:
+        library = self.tolvex.interrupted_write
+        if not library:
             self.skipTest("needs the interrupted-write library")
         # Every write is first interrupted by a signal, and the retry writes
         # at most 100 bytes.
         x = "x" * 5000
-        self.assertEqual(run(["-f", "%Y" + x], preload=INTERRUPTED_WRITE),
-                         line("2004" + x))
-        self.assertEqual(run(["-x"], preload=INTERRUPTED_WRITE), usage_error())
+        self.check([
+            (["-f", "%Y" + x], {"preload": library}, line("2004" + x)),
+            (["-x"], {"preload": library}, usage_error()),
+        ])
 
     @native
     def test_failed_long_literal_between_good_writes(self):
-        if not INTERRUPTED_WRITE:
+        if not self.tolvex.interrupted_write:
             self.skipTest("needs the interrupted-write library")
         # Every write of standard output over 4 KiB fails, and the shorter
         # ones around it go through: the line has a gap, and says so.
         x = "x" * 5000
-        fail = {"preload": INTERRUPTED_WRITE,
+        fail = {"preload": self.tolvex.interrupted_write,
                 "extra_env": {"INTERRUPTED_WRITE_FAIL_OVER": "4096"}}
         self.check([
             (["-f", x + "%Y"], fail, (1, b"2004\n", b"Error: write failed\n")),

@@ -1,9 +1,11 @@
-"""What every run of a program under test shares, in the end-to-end suite
-(harness.py) and in the static program's tests (static.py): the limits that
-stop a runaway, and the window of host-clock seconds a run may have read."""
+"""The one way the end-to-end suite starts a program: every run of tolvex,
+of Wine's programs and of the tools the cases use (zic, localedef, the Wine
+server's script), under the runaway limits."""
 
+import errno
 import os
 import resource
+import select
 import signal
 import subprocess
 import time
@@ -14,8 +16,9 @@ import time
 RUNAWAY_CPU_SECONDS = 60
 RUNAWAY_OUTPUT_BYTES = 16 << 20
 # One blocked (on a read, say) uses neither: it is stopped after this many
-# seconds of waiting. No run comes near it: the slowest, a 32-bit Wine start
-# through qemu, takes seconds. It is a hang's limit, not a measure of speed.
+# seconds of waiting. No run comes near it: the slowest, a start of a new
+# Wine server with its services, takes seconds. It is a hang's limit, not a
+# measure of speed.
 RUNAWAY_WALL_SECONDS = 120
 
 
@@ -23,20 +26,61 @@ class Runaway(AssertionError):
     """A run that went on past RUNAWAY_WALL_SECONDS, and was ended."""
 
 
-def run_limited(argv, **popen_arguments):
-    """Runs `argv` (subprocess.Popen's arguments) in a process group of its
-    own, under the runaway limits; returns (exit status, process id). A run
-    still going after RUNAWAY_WALL_SECONDS is killed with its whole group,
-    and fails the test as a Runaway."""
-    process = subprocess.Popen(argv, start_new_session=True,
-                               preexec_fn=limit_resources, **popen_arguments)
+def run_limited(argv, terminal=None, check=False, **popen_arguments):
+    """Runs `argv` (with subprocess.Popen's arguments) in a process group of
+    its own, under the runaway limits; returns its exit status, negative for
+    a signal. With `terminal`, a new pseudo-terminal's two sides (the
+    controlling one, the program's), the program gets the program's side
+    as its standard streams, which is closed here once it has started, and
+    the result is (status, what came to the controlling side until the last
+    holder of the other closed it). A run still going after
+    RUNAWAY_WALL_SECONDS, or still holding the terminal, is killed with its
+    whole group and fails the test as a Runaway. With `check`, a status
+    other than 0 fails it too."""
+    deadline = time.monotonic() + RUNAWAY_WALL_SECONDS
+    if terminal is not None:
+        popen_arguments.update(stdin=terminal[1], stdout=terminal[1],
+                               stderr=terminal[1])
     try:
-        return process.wait(timeout=RUNAWAY_WALL_SECONDS), process.pid
-    except subprocess.TimeoutExpired:
+        process = subprocess.Popen(argv, start_new_session=True,
+                                   preexec_fn=limit_resources,
+                                   **popen_arguments)
+    finally:
+        if terminal is not None:
+            os.close(terminal[1])
+    try:
+        shown = (None if terminal is None
+                 else read_terminal(terminal[0], deadline))
+        status = process.wait(timeout=max(deadline - time.monotonic(), 0))
+    except (subprocess.TimeoutExpired, TimeoutError):
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
         raise Runaway("%s: still running after %d s, killed"
-                      % (" ".join(argv), RUNAWAY_WALL_SECONDS)) from None
+                      % (" ".join(map(str, argv))[:500],
+                         RUNAWAY_WALL_SECONDS)) from None
+    if check and status != 0:
+        raise AssertionError("%s: exit status %d"
+                             % (" ".join(map(str, argv))[:500], status))
+    return status if terminal is None else (status, bytes(shown))
+
+
+def read_terminal(terminal, deadline):
+    """What comes from `terminal` until its other side is closed; raises
+    TimeoutError at `deadline`."""
+    shown = bytearray()
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([terminal], [], [], left)[0]:
+            raise TimeoutError
+        try:
+            data = os.read(terminal, 65536)
+        except OSError as error:
+            if error.errno != errno.EIO:  # EIO: no holder of the other side
+                raise
+            return shown
+        if not data:
+            return shown
+        shown += data
 
 
 def limit_resources():

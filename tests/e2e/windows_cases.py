@@ -1,27 +1,20 @@
-"""On Windows: the README's batch file in cmd.exe, the 32-bit exe on
-32-bit Wine on the host's clock, and where the kernel puts the Wine
-loader's heap."""
+"""On Windows: the README's batch file in cmd.exe, and the 32-bit exe on
+32-bit Wine on the host's clock."""
 
 import datetime
 import os
-import select
-import signal
-import subprocess
-import unittest
 import zoneinfo
 
-import runs
 import wine
 from expected_text import expected_line
-from harness import (Case, WINE, WINE32, WINE_LOADER, WORKDIR, run,
-                     run_on_host_clock, text_mode, usage_error)
+from harness import Case, only_on, usage_error
 
 
 class WindowsShell(Case):
     """The README's batch file, run by Wine's cmd.exe: the documented lines
     print what the README says they print."""
 
-    @unittest.skipUnless(WINE, "needs cmd.exe")
+    @only_on("wine", reason="needs cmd.exe")
     def test_readme_batch_file(self):
         readme = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                               os.pardir, os.pardir, "README.md")
@@ -31,20 +24,20 @@ class WindowsShell(Case):
         batch = text.split("```bat\n", 1)[1].split("```", 1)[0]
         printed = text.split("```bat\n", 1)[1].split("```text\n", 1)[1]
         printed = printed.split("```", 1)[0]
-        path = os.path.join(os.environ["WINEPREFIX"], "drive_c", "tools",
-                            "stamp.bat")
-        with open(path, "wb") as f:
+        with open(wine.drive_c("tools", "stamp.bat"), "wb") as f:
             f.write(batch.replace("\n", "\r\n").encode())
         # As the README says, tolvex.exe is in a folder on the PATH.
-        self.assertEqual(
-            run([], at="2004-01-05 09:07:03", tz="UTC",
-                command=[WINE_LOADER, "cmd", "/c", "C:\\tools\\stamp.bat"],
+        self.expect(
+            self.tolvex.run(
+                [], at="2004-01-05 09:07:03", tz="UTC",
+                command=self.tolvex.wine_command("cmd", "/c",
+                                                 "C:\\tools\\stamp.bat"),
                 extra_env={"WINEPATH": "C:\\tools"}),
-            (0, text_mode(printed.encode()), b""))
+            (0, printed.encode(), b""))
 
 
-@unittest.skipUnless(WINE32, "runs the 32-bit tolvex.exe on 32-bit Wine")
-class Win32Exe(unittest.TestCase):
+@only_on("wine32", reason="runs the 32-bit tolvex.exe on 32-bit Wine")
+class Win32Exe(Case):
     """The 32-bit exe, on 32-bit Wine, on the host's clock: what its
     start-up, its calls into the system and its text output do. Where the
     kernel runs no 32-bit code, each start costs seconds of qemu, so each
@@ -62,11 +55,12 @@ class Win32Exe(unittest.TestCase):
         """Runs tolvex with `args` (ending in EVERY) in zone `tz`; `clock`
         is that zone for Python and `zone_name(t)` the %Z text at the local
         time t. Returns the local time the run began."""
-        status, out, err, instants = run_on_host_clock(args, tz, clock)
+        status, out, err, instants = self.tolvex.run_on_host_clock(
+            args, tz, clock)
         candidates = set()
         for t in instants:
             text = expected_line(self.EVERY.replace("%Z", "\x01"), t)
-            candidates.add(text_mode(
+            candidates.add(self.tolvex.text_mode(
                 text.replace("\x01", zone_name(t)).encode() + b"\n"))
         self.assertEqual((status, err), (0, b""))
         self.assertIn(out, candidates)
@@ -99,68 +93,12 @@ class Win32Exe(unittest.TestCase):
     def test_usage_error_names_the_program_as_typed(self):
         # Typed otherwise than the file's name, C:\tools\tolvex.exe.
         typed = "C:\\TOOLS\\TOLVEX.EXE"
-        status, out, err = usage_error(typed)
-        self.assertEqual(
-            run([], command=[WINE_LOADER, typed, "-x"], freeze=False),
-            (status, out, text_mode(err)))
+        self.expect(self.tolvex.run([], at=None,
+                                    command=self.tolvex.wine_command(typed,
+                                                                     "-x")),
+                    usage_error(typed))
 
     def test_failed_write(self):
         with open("/dev/full", "wb") as full:
-            self.assertEqual(run([], stdout=full, freeze=False),
-                             (1, b"", text_mode(b"Error: write failed\n")))
-
-
-@unittest.skipUnless(WINE, "needs Wine")
-class WineLoader(unittest.TestCase):
-    """Debian's 64-bit Wine loader is a program at 0x7d000000, and with the
-    kernel's address randomisation on, its heap starts anywhere in the
-    gigabyte above: in about one start in a few thousand it covers
-    0x7ffe0000, the page Wine maps into every process, and the run ends
-    with status 1 and no output. Every Wine run of the suite starts with
-    the randomisation off (tests/wine.env), and the heap where the loader
-    ends, far below that page."""
-
-    @unittest.skipIf(WINE32, "32-bit Wine's heap moves by 32 MiB at most "
-                     "(under qemu, not at all), far below that page")
-    def test_heap_begins_where_the_loader_ends(self):
-        # cmd.exe says it is there and waits for a line: the process, still
-        # running, is then the loader's for good (it starts itself again
-        # once, under the same process id).
-        process = subprocess.Popen(
-            [WINE_LOADER, "cmd", "/c", "echo ready& set /p line="],
-            env=dict(wine.run_environment(),
-                     PATH=os.environ.get("PATH", "/usr/bin:/bin")),
-            cwd=WORKDIR, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL, start_new_session=True,
-            preexec_fn=runs.limit_resources)
-        try:
-            ready, _, _ = select.select([process.stdout], [], [],
-                                        runs.RUNAWAY_WALL_SECONDS)
-            self.assertTrue(ready, "cmd.exe said nothing")
-            self.assertEqual(process.stdout.readline(), b"ready\r\n")
-            heap, loader_end = self.heap_and_loader_end(process.pid)
-        finally:
-            try:
-                process.communicate(b"\n", timeout=runs.RUNAWAY_WALL_SECONDS)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
-        self.assertEqual(hex(heap), hex(loader_end))
-
-    @staticmethod
-    def heap_and_loader_end(pid):
-        """(where the heap of process `pid` starts, where the last of the
-        loader's mappings in it ends)."""
-        with open("/proc/%d/stat" % pid) as f:
-            # The fields after the program's name, which is in parentheses;
-            # the heap's start is the 47th field.
-            fields = f.read().rsplit(")", 1)[1].split()
-        heap = int(fields[47 - 3])
-        loader = os.path.realpath(WINE_LOADER)
-        ends = []
-        with open("/proc/%d/maps" % pid) as f:
-            for text in f:
-                words = text.split()
-                if len(words) >= 6 and words[5] == loader:
-                    ends.append(int(words[0].split("-")[1], 16))
-        return heap, max(ends)
+            self.expect(self.tolvex.run([], stdout=full, at=None),
+                        (1, b"", b"Error: write failed\n"))

@@ -3,15 +3,15 @@ daylight time of every kind, abbreviations of any bytes."""
 
 import os
 import subprocess
-import unittest
 
-from harness import (Case, EMULATOR, FREEZER, MEMCHECK, STEP_CLOCK, TOLVEX,
-                     WINE, compile_zones, line, run, text_mode, zone)
+import runs
+from harness import Case, line, skip_on
 
 
 class ZoneName(Case):
 
     def test_zone_names(self):
+        zone = self.tolvex.zone
         jan, jul = "2025-01-15 12:00:00", "2025-07-15 12:00:00"
         eastern = zone("EST", "Eastern Standard Time")
         eastern_summer = zone("EDT", "Eastern Daylight Time")
@@ -66,24 +66,22 @@ class ZoneName(Case):
              line(zone("-03", ""))),
         ])
 
-    @unittest.skipIf(WINE, "Windows asks the system when %Z is expanded")
+    @skip_on("wine", reason="Windows asks the system when %Z is expanded")
     def test_zone_name_belongs_to_the_lines_instant(self):
-        if not STEP_CLOCK:
-            self.skipTest("needs the step-clock library")
         # The clock moves on a second at every reading: the line is read at
         # 01:59:59 EST, the last second before daylight time.
-        self.assertEqual(
-            run(["-f", "%H:%M:%S %Z"], tz="America/New_York",
-                at="2026-03-08 06:59:59", step=True),
+        self.expect(
+            self.tolvex.run(["-f", "%H:%M:%S %Z"], tz="America/New_York",
+                            at="2026-03-08 06:59:59", step=True),
             line("01:59:59 EST"))
 
     def test_utc_is_gmt_in_any_zone(self):
-        for tz in ["America/New_York", "Asia/Tokyo", "Australia/Sydney"]:
-            with self.subTest(tz=tz):
-                self.assertEqual(run(["-u", "-f", "%Z"], tz=tz),
-                                 (0, text_mode(b"GMT\n"), b""))
+        self.check([
+            (["-u", "-f", "%Z"], {"tz": tz}, line("GMT"))
+            for tz in ["America/New_York", "Asia/Tokyo", "Australia/Sydney"]])
 
     def test_every_directive_asks_again(self):
+        zone = self.tolvex.zone
         self.check([
             (["-f", "%H %Z|%Z"], {"at": "2025-07-15 12:00:00",
                                   "tz": "America/New_York"},
@@ -93,7 +91,7 @@ class ZoneName(Case):
         ])
 
 
-@unittest.skipIf(WINE, "Windows judges its own zones")
+@skip_on("wine", reason="Windows judges its own zones")
 class ZoneYearExact(Case):
     """%Z for years whose daylight time the samples of the year miss, and
     rules and zone files of every kind."""
@@ -135,7 +133,7 @@ class ZoneYearExact(Case):
     def test_zone_file_fourteen_hours_east(self):
         # Daylight time from 1 January to 1 June from 2031 on: none in
         # local 2030, whose 31 December at noon UTC is already 2031.
-        folder = compile_zones(b"Rule TR 2031 max - Jan 1 0:00 1:00 D\n"
+        folder = self.tolvex.compile_zones(b"Rule TR 2031 max - Jan 1 0:00 1:00 D\n"
                                b"Rule TR 2031 max - Jun 1 0:00 0 S\n"
                                b"Zone Test/Plus14 14:00 TR X%sT\n")
         tz = ":" + os.path.join(folder, "Test", "Plus14")
@@ -166,7 +164,7 @@ class ZoneYearExact(Case):
         ])
 
 
-@unittest.skipIf(WINE, "Windows gives its own zone names")
+@skip_on("wine", reason="Windows gives its own zone names")
 class ZoneAbbreviations(Case):
     """%Z for abbreviations of any bytes, from zones that zic compiles here:
     daylight time from the last Sunday of March to the last Sunday of
@@ -186,18 +184,15 @@ class ZoneAbbreviations(Case):
         ("Empty", "%s", "", "D"),
     ]
 
-    @classmethod
-    def setUpClass(cls):
-        source = cls.RULES
-        for name, abbreviations, _, _ in cls.ZONES:
+    def test_non_ascii_and_empty_abbreviations(self):
+        source = self.RULES
+        for name, abbreviations, _, _ in self.ZONES:
             if isinstance(abbreviations, str):
                 abbreviations = abbreviations.encode()
             source += b"Zone %s 3:00 T %s\n" % (name.encode(), abbreviations)
-        cls.folder = compile_zones(source)
-
-    def test_non_ascii_and_empty_abbreviations(self):
+        folder = self.tolvex.compile_zones(source)
         self.check([
-            (["-f", "%Z"], {"tz": os.path.join(self.folder, name), "at": at},
+            (["-f", "%Z"], {"tz": os.path.join(folder, name), "at": at},
              line(text.encode()))
             for name, _, january, july in self.ZONES
             for at, text in [("2005-01-15 12:00:00", january),
@@ -207,11 +202,13 @@ class ZoneAbbreviations(Case):
 def can_bind_mount():
     """Whether this process may mount in a private mount namespace: as
     root, where the sandbox allows it."""
-    return subprocess.run(["unshare", "-m", "true"], stderr=subprocess.DEVNULL,
-                          stdout=subprocess.DEVNULL).returncode == 0
+    return runs.run_limited(["unshare", "-m", "true"],
+                            stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL) == 0
 
 
-@unittest.skipIf(WINE or MEMCHECK, "needs the bare program")
+@skip_on("wine", "memcheck", reason="needs the bare program")
 class SystemZone(Case):
     """TZ unset, as most machines run the program: the zone is the system's,
     /etc/localtime. Each run happens in a private mount namespace in which
@@ -227,7 +224,7 @@ class SystemZone(Case):
         # clock is preloaded into the program alone, which may be of another
         # architecture than the commands before it.
         script = ('mount --bind "$1" /etc/localtime && shift && '
-                  'export LD_PRELOAD="$FROZEN_CLOCK" && exec "$@"')
+                  'export LD_PRELOAD="$CLOCK" && exec "$@"')
         for zone_name, at, expected in [
                 ("America/New_York", "2025-01-15 12:00:00", "07 EST"),
                 ("America/New_York", "2025-07-15 12:00:00", "08 EDT"),
@@ -236,8 +233,10 @@ class SystemZone(Case):
             with self.subTest(zone=zone_name, at=at):
                 command = ["unshare", "-m", "sh", "-c", script, "sh",
                            os.path.join("/usr/share/zoneinfo", zone_name),
-                           *EMULATOR, TOLVEX, "-f", "%H %Z"]
-                self.assertEqual(
-                    run([], at=at, tz=None, command=command,
-                        extra_env={"LD_PRELOAD": "", "FROZEN_CLOCK": FREEZER}),
+                           *self.tolvex.emulator, self.tolvex.program,
+                           "-f", "%H %Z"]
+                self.expect(
+                    self.tolvex.run([], at=at, tz=None, command=command,
+                                    extra_env={"LD_PRELOAD": "",
+                                               "CLOCK": self.tolvex.clock}),
                     line(expected))
