@@ -174,13 +174,14 @@ class Target:
             env["UBSAN_OPTIONS"] = os.environ.get("UBSAN_OPTIONS", "")
         libraries = [preload]
         if at is not None:
-            # The frozen clock: on Wine preloaded into the loader, which
-            # runs the program.
             libraries.insert(0, self.clock)
             env["STEP_CLOCK_START"] = str(at if isinstance(at, int)
                                           else utc(at))
             env["STEP_CLOCK_STEP"] = "1" if step else "0"
-        env["LD_PRELOAD"] = ":".join(filter(None, libraries))
+        # On Wine, the libraries go to the loader, which runs the program
+        # (tests/wine-run).
+        env["WINE_LOADER_PRELOAD" if self.wine else "LD_PRELOAD"] = \
+            ":".join(filter(None, libraries))
         env.update(extra_env or {})
         return env
 
