@@ -55,25 +55,20 @@ def utc(text):
     return calendar.timegm(time.strptime(text, "%Y-%m-%d %H:%M:%S"))
 
 
-class UsageMessage(bytes):
-    """The usage message's text, for the program name the run has unless a
-    name is given: see Target.expected."""
-
-    def __new__(cls, program_name=None):
-        if isinstance(program_name, str):
-            program_name = program_name.encode()
-        self = super().__new__(cls, b"" if program_name is None
-                               else usage_text(program_name))
-        self.program_name = program_name
-        return self
+# Stands, in an expected result, for the usage message under the name the
+# program has where it runs: see Target.expected.
+USAGE_MESSAGE = object()
 
 
 def usage_text(program_name):
+    if isinstance(program_name, str):
+        program_name = program_name.encode()
     return b"Error: Usage: " + program_name + b" " + HELP + b"\n"
 
 
 def usage_error(program_name=None):
-    return (1, b"", UsageMessage(program_name))
+    return (1, b"", USAGE_MESSAGE if program_name is None
+            else usage_text(program_name))
 
 
 def line(text):
@@ -140,8 +135,8 @@ class Target:
         """(status, stdout, stderr) as this target's run gives them: text
         mode, and the usage message with the program's name."""
         status, out, err = result
-        if isinstance(err, UsageMessage) and err.program_name is None:
-            err = usage_text(self.program_name.encode())
+        if err is USAGE_MESSAGE:
+            err = usage_text(self.program_name)
         return status, self.text_mode(out), self.text_mode(err)
 
     # How it runs.
