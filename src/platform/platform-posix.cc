@@ -89,14 +89,14 @@ void GetSystemTime(SYSTEMTIME* time) {
 
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
   if (last_local.valid)
-    return zone_information_at(last_local.local, true, info);
+    return zone_information_at(last_local.local, info);
   const std::timespec now = clock_now();
   std::tm local{};
   if (localtime_r(&now.tv_sec, &local) == nullptr) {
     std::memset(info, 0, sizeof *info);
     return TIME_ZONE_ID_INVALID;
   }
-  return zone_information_at(local, true, info);
+  return zone_information_at(local, info);
 }
 
 int WideCharToMultiByte(UINT /*code_page*/, DWORD /*flags*/, const WCHAR* wide,

@@ -107,11 +107,11 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 // Judges the local calendar year of the instant whose local time is `now`
 // (the C library's broken-down time, with TZ as the C library last read it),
 // in this order, each step only while the year is still open:
-//   1. an instant of standard time asks the zone's own data first, unless
-//      `use_zone_data` is false: when they prove the whole year (with two
-//      days to spare, local_year_span in calendar.h) free of daylight time
-//      (on glibc from its zone file, found as glibc finds it, or its TZ rule;
-//      see zone_data/zone_data.h), the year has none;
+//   1. an instant of standard time asks the zone's own data first: when
+//      they prove the whole year (with two days to spare, local_year_span
+//      in calendar.h) free of daylight time (on glibc from its zone file,
+//      found as glibc finds it, or its TZ rule; see zone_data/zone_data.h),
+//      the year has none; data that cannot be read prove nothing;
 //   2. local noon on the first of each month and on 31 December is
 //      converted, until the state other than the instant's is seen;
 //   3. every hour of the year is converted, from its first instant to its
@@ -129,8 +129,7 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 // seen, at most 31 code units, zero-terminated: the instant's own, and the
 // first of the other state in the year; a state not seen leaves its name
 // empty. The rest of the record is zero.
-DWORD zone_information_at(const std::tm& now, bool use_zone_data,
-                          TIME_ZONE_INFORMATION* info);
+DWORD zone_information_at(const std::tm& now, TIME_ZONE_INFORMATION* info);
 
 // Converts the zero-terminated UTF-16 text `wide`, terminator included, to
 // UTF-8 (an unpaired surrogate becomes U+FFFD) into `out`, which holds

@@ -92,16 +92,13 @@ TEST(ZoneInformationAt, NamesBothStatesOfTheYearAndNothingElse) {
   for (std::time_t instant : {1736942400, 1752580800}) {
     std::tm now{};
     ASSERT_NE(localtime_r(&instant, &now), nullptr);
-    for (bool use_zone_data : {true, false}) {
-      TIME_ZONE_INFORMATION info;
-      std::memset(&info, 0x5A, sizeof info);
-      EXPECT_EQ(
-          zone_information_at(now, use_zone_data, &info),
-          now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD);
-      EXPECT_EQ(std::u16string(info.StandardName), u"EST");
-      EXPECT_EQ(std::u16string(info.DaylightName), u"EDT");
-      expect_only_names(info);
-    }
+    TIME_ZONE_INFORMATION info;
+    std::memset(&info, 0x5A, sizeof info);
+    EXPECT_EQ(zone_information_at(now, &info),
+              now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD);
+    EXPECT_EQ(std::u16string(info.StandardName), u"EST");
+    EXPECT_EQ(std::u16string(info.DaylightName), u"EDT");
+    expect_only_names(info);
   }
 }
 
