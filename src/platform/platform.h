@@ -14,6 +14,8 @@
 //   GetTimeZoneInformation(&tzi)
 //                       the zone's standard and daylight names for the
 //                       current year, and which of them applies now
+//   zone_information_at(now, &tzi)
+//                       this layer's own: the same for a given local time
 //   WideCharToMultiByte(CP_ACP, 0, name, -1, out, size, nullptr, nullptr)
 //                       a zero-terminated UTF-16 name to the system's 8-bit
 //                       text (UTF-8 here)
@@ -21,6 +23,8 @@
 //                       which code page that text is in, and whether a byte
 //                       begins a two-byte character of it: here the answers
 //                       for UTF-8, known when the program is compiled
+//
+// The declarations below are in this order.
 #ifndef TOLVEX_PLATFORM_PLATFORM_H_
 #define TOLVEX_PLATFORM_PLATFORM_H_
 
@@ -83,15 +87,6 @@ constexpr UINT CP_UTF8 = 65001;
 
 using BYTE = std::uint8_t;
 
-// The system's 8-bit text is UTF-8, which Windows does not count among the
-// double-byte code pages: it has no lead bytes of theirs.
-constexpr UINT GetACP() {
-  return CP_UTF8;
-}
-constexpr BOOL IsDBCSLeadByte(BYTE /*byte*/) {
-  return 0;
-}
-
 // Each fills the whole record. A clock that cannot be read into it (one
 // the C library cannot convert, or whose year is not 0 to 65535) leaves it
 // all zero: wMonth 0, which no reading has. Windows' own calls cannot fail.
@@ -140,6 +135,15 @@ DWORD zone_information_at(const std::tm& now, TIME_ZONE_INFORMATION* info);
 int WideCharToMultiByte(UINT code_page, DWORD flags, const WCHAR* wide,
                         int wide_length, char* out, int out_size,
                         const char* default_char, BOOL* used_default);
+
+// The system's 8-bit text is UTF-8, which Windows does not count among the
+// double-byte code pages: it has no lead bytes of theirs.
+constexpr UINT GetACP() {
+  return CP_UTF8;
+}
+constexpr BOOL IsDBCSLeadByte(BYTE /*byte*/) {
+  return 0;
+}
 
 #endif  // _WIN32
 
