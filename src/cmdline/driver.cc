@@ -37,6 +37,7 @@ int run_tolvex(int argc, const char* const argv[]) {
         switch (print_date(format_string)) {
           case PrintedDate::kPrinted: break;
           case PrintedDate::kWriteFailed: fatal_error("write failed");
+          case PrintedDate::kClockUnreadable: fatal_error("clock unreadable");
           case PrintedDate::kClockOutOfRange: fatal_error("clock out of range");
         }
         return 0;

@@ -11,6 +11,8 @@
 //   GetLocalTime(&st)   the current local calendar time (the C library's zone:
 //                       TZ, else the system zone)
 //   GetSystemTime(&st)  the current UTC calendar time
+//   GetLastError()      why the last of these that failed did: a clock that
+//                       cannot be read, or one the record cannot hold
 //   GetTimeZoneInformation(&tzi)
 //                       the zone's standard and daylight names for the
 //                       current year, and which of them applies now
@@ -82,21 +84,33 @@ constexpr DWORD TIME_ZONE_ID_STANDARD = 1;
 constexpr DWORD TIME_ZONE_ID_DAYLIGHT = 2;
 constexpr DWORD TIME_ZONE_ID_INVALID = 0xFFFFFFFF;
 
+// GetLastError's answers: a clock that cannot be read, and one whose time
+// the record cannot hold.
+constexpr DWORD ERROR_NOT_READY = 21;
+constexpr DWORD ERROR_INVALID_TIME = 1901;
+
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_UTF8 = 65001;
 
 using BYTE = std::uint8_t;
 
-// Each fills the whole record. A clock that cannot be read into it (one
-// the C library cannot convert, or whose year is not 0 to 65535) leaves it
-// all zero: wMonth 0, which no reading has. Windows' own calls cannot fail.
+// Each fills the whole record, or, when there is no calendar time to give,
+// leaves it all zero: wMonth 0, which no reading has. GetLastError then says
+// why: ERROR_NOT_READY for a clock that cannot be read (clock_gettime
+// fails), ERROR_INVALID_TIME for one that the C library cannot convert or
+// whose year is not 0 to 65535. Windows' own calls cannot fail.
 void GetLocalTime(SYSTEMTIME* time);
 void GetSystemTime(SYSTEMTIME* time);
 
+// Why the last GetLocalTime or GetSystemTime that left its record zero did
+// (0 before any did). Meaningful only after such a call, as on Windows.
+DWORD GetLastError();
+
 // zone_information_at for the local time of the last GetLocalTime reading
 // (of the clock now, when there was none), so that %Z describes the instant
-// of the date line. A zone the C library cannot convert the current time for
-// answers TIME_ZONE_ID_INVALID, with the record all zero.
+// of the date line. A clock that cannot be read, or a zone the C library
+// cannot convert the current time for, answers TIME_ZONE_ID_INVALID, with
+// the record all zero.
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 
 // Judges the local calendar year of the instant whose local time is `now`

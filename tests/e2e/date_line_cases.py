@@ -1,6 +1,7 @@
 """The date line: the default format, every directive, local time and UTC,
 the options and their errors, a failed write and a failed allocation, the
-clock past 2038, and clocks whose year the calendar record cannot hold."""
+clock past 2038, clocks whose year the calendar record cannot hold, and a
+clock that cannot be read."""
 
 import datetime
 import subprocess
@@ -262,3 +263,22 @@ class ClockOutOfRange(Case):
             for seconds in [2147483647000, 2**63 - 1, -2**63]
             for tz in ["America/New_York", "UTC"]
             for args in [[], ["-u"], ["-f", "%Y %Z"], ["-uf", "%Y"]]])
+
+
+@native
+class ClockUnreadable(Case):
+    """A clock that cannot be read (every reading of the wall clock fails,
+    the project's clock preload told to fail): no line, an error, status 1;
+    local time and UTC, in any zone, whatever the format."""
+
+    def test_every_reading_fails(self):
+        if not STEP_CLOCK:
+            self.skipTest("needs the step-clock library")
+        failing = {"freeze": False, "preload": STEP_CLOCK,
+                   "extra_env": {"STEP_CLOCK_FAIL": "1"}}
+        unreadable = (1, b"", b"Error: clock unreadable\n")
+        self.check([
+            (args, dict(failing, tz=tz), unreadable)
+            for tz in ["UTC", "America/New_York", None]
+            for args in [[], ["-u"], ["-f", "%Y-%m-%d %Z"],
+                         ["-u", "-f", "%Y-%m-%d"]]])
