@@ -15,8 +15,8 @@ constexpr std::string_view default_format = "%A %B %d, %Y %H:%M:%S";
 // At most three arguments may follow the program name, whatever they are.
 constexpr int kMaxArgc = 4;
 
-// The usage message is composed only when it is needed: composing it on
-// every run would be a measurable share of the start-up cost.
+// The program name is cut for the usage message only when it is needed:
+// cutting it on every run would be a measurable share of the start-up cost.
 [[noreturn]] void usage_error(int argc, const char* const argv[]) {
   fatal_error(usage_message(argc >= 1 ? argv[0] : nullptr));
 }

@@ -72,12 +72,7 @@ std::string_view program_name(const char* argv0) {
 
 }  // namespace
 
-std::string usage_message(const char* argv0) {
-  if (argv0 == nullptr)
-    argv0 = "tolvex";
-  std::string message = "Usage: ";
-  message += program_name(argv0);
-  message += ' ';
-  message += help_text;
-  return message;
+UsageMessage usage_message(const char* argv0) {
+  return {"Usage: ", argv0 != nullptr ? program_name(argv0) : "tolvex", " ",
+          help_text};
 }

@@ -45,7 +45,7 @@ std::size_t character_length(const Stream& stream, std::string_view text) {
 }
 
 // Text passes through buffers of this size on the stack: nothing that
-// writes allocates, so standard error serves when memory has run out.
+// writes allocates.
 constexpr std::size_t kChunk = 512;
 
 // Hands `size` bytes (at most kChunk, whole characters) to the stream.

@@ -36,9 +36,8 @@ void put_output(std::string_view text);
 // after the first failure, so the output has no gap in it.
 bool finish_output();
 
-// Writes `text` to standard error at once. Allocates nothing, so it also
-// serves when memory has run out. Failures are ignored: there is nowhere
-// left to report them.
+// Writes `text` to standard error at once. Allocates nothing. Failures are
+// ignored: there is nowhere left to report them.
 void put_error(std::string_view text);
 
 #endif  // TOLVEX_PLATFORM_CONSOLE_H_

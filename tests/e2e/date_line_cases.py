@@ -1,5 +1,5 @@
 """The date line: the default format, every directive, local time and UTC,
-the options and their errors, a failed write and a failed allocation, the
+the options and their errors, a failed write, no memory to be had, the
 clock past 2038, clocks whose year the calendar record cannot hold, and a
 clock that cannot be read."""
 
@@ -149,17 +149,25 @@ class DateLine(Case):
                          (1, b"", text_mode(b"Error: write failed\n")))
 
     @native
-    def test_allocation_failure(self):
+    def test_no_memory_to_be_had(self):
         if not FAIL_MALLOC:
             self.skipTest("needs the allocation-failure library")
-        # The library fails every allocation of 4 KiB or more. The usage
-        # message for a long program name needs one; a long format needs
-        # none, since the line goes straight out.
-        self.assertEqual(
-            run(["-x"], argv0="p" * 5000, preload=FAIL_MALLOC),
-            (1, b"", b"Error: malloc failed\n"))
-        self.assertEqual(run(["-f", "x" * 100000], preload=FAIL_MALLOC),
-                         line("x" * 100000))
+        # Every allocation fails. tolvex allocates nothing: its usage error
+        # (for a long program name too, which is cut) and its line are what
+        # they are with memory. (The C library's zone reading may allocate:
+        # its zone then falls back to UTC, so the zones here are UTC's.)
+        none = {"preload": FAIL_MALLOC}
+        long_name = {"preload": FAIL_MALLOC, "argv0": "p" * 5000}
+        self.check([
+            (["-x"], none, usage_error()),
+            (["-x"], long_name, usage_error("p" * 4095)),
+            ([], none, line("Monday January 05, 2004 09:07:03")),
+            (["-f", "%Y-%m-%d %Z"], none, line("2004-01-05 TZ Unknown")),
+            (["-u", "-f", "%Y-%m-%d %H:%M/%Z"],
+             {"preload": FAIL_MALLOC, "tz": "Asia/Tokyo"},
+             line("2004-01-05 09:07/GMT")),
+            (["-f", "x" * 100000], none, line("x" * 100000)),
+        ])
 
 
 class PastTheYear2038(Case):
