@@ -15,8 +15,8 @@ constexpr std::string_view default_format = "%A %B %d, %Y %H:%M:%S";
 // At most three arguments may follow the program name, whatever they are.
 constexpr int kMaxArgc = 4;
 
-// The usage message is composed only when it is needed: composing it on
-// every run would be a measurable share of the start-up cost.
+// The program name is cut for the usage message only when it is needed:
+// cutting it on every run would be a measurable share of the start-up cost.
 [[noreturn]] void usage_error(int argc, const char* const argv[]) {
   fatal_error(usage_message(argc >= 1 ? argv[0] : nullptr));
 }
@@ -37,6 +37,7 @@ int run_tolvex(int argc, const char* const argv[]) {
         switch (print_date(format_string)) {
           case PrintedDate::kPrinted: break;
           case PrintedDate::kWriteFailed: fatal_error("write failed");
+          case PrintedDate::kClockUnreadable: fatal_error("clock unreadable");
           case PrintedDate::kClockOutOfRange: fatal_error("clock out of range");
         }
         return 0;

@@ -8,9 +8,10 @@
 // 0. Any other command line ends the process through fatal_error with the
 // usage message, before anything is written to standard output; an empty
 // vector (argc 0) is a usage error too. A line that cannot be written ends
-// it through fatal_error with "write failed", a clock that the calendar
-// record cannot hold (a year past 65535, say) with "clock out of range",
-// before anything is written.
+// it through fatal_error with "write failed", a clock that cannot be read
+// with "clock unreadable", and one that the calendar record cannot hold (a
+// year past 65535, say) with "clock out of range", before anything is
+// written.
 int run_tolvex(int argc, const char* const argv[]);
 
 #endif  // TOLVEX_CMDLINE_DRIVER_H_

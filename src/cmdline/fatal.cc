@@ -5,8 +5,13 @@
 #include "platform/console.h"
 
 void fatal_error(std::string_view message) {
+  fatal_error(std::span<const std::string_view>(&message, 1));
+}
+
+void fatal_error(std::span<const std::string_view> message) {
   put_error("Error: ");
-  put_error(message);
+  for (std::string_view piece : message)
+    put_error(piece);
   put_error("\n");
   std::exit(1);
 }

@@ -46,7 +46,7 @@ constexpr std::size_t kMaxProgramName = 4095;
 // character of two, or UTF-8 (`utf8`), read as the console reads it. Any
 // other byte is a character of its own. A character cut by the end of
 // `text` may count more bytes than `text` has.
-std::size_t character_length(std::string_view text, bool utf8) {
+std::size_t code_page_character_length(std::string_view text, bool utf8) {
   if (utf8)
     return utf8_character_length(text);
   return IsDBCSLeadByte(static_cast<unsigned char>(text.front())) ? 2 : 1;
@@ -63,7 +63,8 @@ std::string_view program_name(const char* argv0) {
   const bool utf8 = GetACP() == CP_UTF8;
   std::size_t end = 0;
   for (;;) {
-    const std::size_t next = end + character_length(name.substr(end), utf8);
+    const std::size_t next =
+        end + code_page_character_length(name.substr(end), utf8);
     if (next > kMaxProgramName)
       return name.substr(0, end);
     end = next;
@@ -72,12 +73,7 @@ std::string_view program_name(const char* argv0) {
 
 }  // namespace
 
-std::string usage_message(const char* argv0) {
-  if (argv0 == nullptr)
-    argv0 = "tolvex";
-  std::string message = "Usage: ";
-  message += program_name(argv0);
-  message += ' ';
-  message += help_text;
-  return message;
+UsageMessage usage_message(const char* argv0) {
+  return {"Usage: ", argv0 != nullptr ? program_name(argv0) : "tolvex", " ",
+          help_text};
 }

@@ -26,10 +26,16 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
-void flush_pending() {
-  if (pending_size != 0 &&
-      !write_all(STDOUT_FILENO, std::string_view(pending, pending_size)))
+// Writes `text` to standard output, unless a write of it failed before:
+// after a failure nothing more is written, so the output has no gap in it.
+void write_output(std::string_view text) {
+  if (!output_failed && !write_all(STDOUT_FILENO, text))
     output_failed = true;
+}
+
+void flush_pending() {
+  if (pending_size != 0)
+    write_output(std::string_view(pending, pending_size));
   pending_size = 0;
 }
 
@@ -39,8 +45,7 @@ void put_output(std::string_view text) {
   if (text.size() > sizeof pending - pending_size)
     flush_pending();
   if (text.size() >= sizeof pending) {
-    if (!write_all(STDOUT_FILENO, text))
-      output_failed = true;
+    write_output(text);
     return;
   }
   // A local index: a char store may alias pending_size, which would make the

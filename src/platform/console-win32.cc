@@ -35,7 +35,8 @@ Stream standard_stream(DWORD which) {
 // The bytes of the character that `text` (not empty) begins with, as the
 // ANSI code page counts them for a console; more than text.size() when
 // `text` ends inside it. To a file every byte is a character of its own.
-std::size_t character_length(const Stream& stream, std::string_view text) {
+std::size_t stream_character_length(const Stream& stream,
+                                    std::string_view text) {
   const auto first = static_cast<unsigned char>(text.front());
   if (!stream.console || first < 0x80)
     return 1;
@@ -45,7 +46,7 @@ std::size_t character_length(const Stream& stream, std::string_view text) {
 }
 
 // Text passes through buffers of this size on the stack: nothing that
-// writes allocates, so standard error serves when memory has run out.
+// writes allocates.
 constexpr std::size_t kChunk = 512;
 
 // Hands `size` bytes (at most kChunk, whole characters) to the stream.
@@ -80,7 +81,8 @@ bool write_text(const Stream& stream, std::string_view& text, bool last) {
   char chunk[kChunk];
   std::size_t used = 0;
   for (;;) {
-    std::size_t length = text.empty() ? 0 : character_length(stream, text);
+    std::size_t length =
+        text.empty() ? 0 : stream_character_length(stream, text);
     if (length > text.size())  // the text ends inside this character
       length = last ? text.size() : 0;
     // A chunk goes at the end, and when it has no room left for the longest

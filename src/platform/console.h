@@ -32,13 +32,12 @@ void put_output(std::string_view text);
 // it. Returns false when any part of the output could not be written (a
 // failed or short write: a full disk, a closed handle or descriptor, a pipe
 // whose reader has gone, text the console refuses), including failures that
-// only show when the last of it is flushed. On Windows nothing is written
-// after the first failure, so the output has no gap in it.
+// only show when the last of it is flushed. Nothing is written after the
+// first failure, so the output has no gap in it.
 bool finish_output();
 
-// Writes `text` to standard error at once. Allocates nothing, so it also
-// serves when memory has run out. Failures are ignored: there is nowhere
-// left to report them.
+// Writes `text` to standard error at once. Allocates nothing. Failures are
+// ignored: there is nowhere left to report them.
 void put_error(std::string_view text);
 
 #endif  // TOLVEX_PLATFORM_CONSOLE_H_

@@ -25,12 +25,15 @@ bool year_fits(long long year) {
   return year >= 0 && year <= 0xFFFF;
 }
 
-// The current instant, or all zero from a broken clock.
-std::timespec clock_now() {
-  std::timespec now{};
-  if (clock_gettime(CLOCK_REALTIME, &now) != 0)
-    return std::timespec{};
-  return now;
+// Why the last call that failed did.
+DWORD last_error = 0;
+
+// Reads the current instant into `now`; false when the clock cannot be read.
+bool clock_now(std::timespec* now) {
+  if (clock_gettime(CLOCK_REALTIME, now) == 0)
+    return true;
+  last_error = ERROR_NOT_READY;
+  return false;
 }
 
 // The last reading of the local clock. %Z describes the zone at the instant
@@ -46,13 +49,17 @@ LocalReading last_local;
 
 void GetLocalTime(SYSTEMTIME* time) {
   std::memset(time, 0, sizeof *time);
-  const std::timespec now = clock_now();
   last_local.valid = false;
+  std::timespec now{};
+  if (!clock_now(&now))
+    return;
   // A clock the C library cannot convert (its year overflows an int), or
   // whose year the record cannot hold, leaves the record zero.
   if (localtime_r(&now.tv_sec, &last_local.local) == nullptr ||
-      !year_fits(last_local.local.tm_year + 1900LL))
+      !year_fits(last_local.local.tm_year + 1900LL)) {
+    last_error = ERROR_INVALID_TIME;
     return;
+  }
   last_local.valid = true;
   fill_system_time(last_local.local, now.tv_nsec, time);
 }
@@ -62,7 +69,9 @@ void GetLocalTime(SYSTEMTIME* time) {
 // for and the start-up budgets of bench/run.sh leave no room for.
 void GetSystemTime(SYSTEMTIME* time) {
   std::memset(time, 0, sizeof *time);
-  const std::timespec now = clock_now();
+  std::timespec now{};
+  if (!clock_now(&now))
+    return;
   long long days = now.tv_sec / 86400;
   long long second_of_day = now.tv_sec % 86400;
   if (second_of_day < 0) {
@@ -74,8 +83,10 @@ void GetSystemTime(SYSTEMTIME* time) {
   unsigned day = 0;
   civil_from_days(days, &year, &month, &day);
   // A year the record cannot hold leaves it zero.
-  if (!year_fits(year))
+  if (!year_fits(year)) {
+    last_error = ERROR_INVALID_TIME;
     return;
+  }
   time->wYear = static_cast<WORD>(year);
   time->wMonth = static_cast<WORD>(month);
   // 1970-01-01 was a Thursday.
@@ -89,14 +100,18 @@ void GetSystemTime(SYSTEMTIME* time) {
 
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
   if (last_local.valid)
-    return zone_information_at(last_local.local, true, info);
-  const std::timespec now = clock_now();
+    return zone_information_at(last_local.local, info);
+  std::timespec now{};
   std::tm local{};
-  if (localtime_r(&now.tv_sec, &local) == nullptr) {
+  if (!clock_now(&now) || localtime_r(&now.tv_sec, &local) == nullptr) {
     std::memset(info, 0, sizeof *info);
     return TIME_ZONE_ID_INVALID;
   }
-  return zone_information_at(local, true, info);
+  return zone_information_at(local, info);
+}
+
+DWORD GetLastError() {
+  return last_error;
 }
 
 int WideCharToMultiByte(UINT /*code_page*/, DWORD /*flags*/, const WCHAR* wide,

@@ -11,9 +11,13 @@
 //   GetLocalTime(&st)   the current local calendar time (the C library's zone:
 //                       TZ, else the system zone)
 //   GetSystemTime(&st)  the current UTC calendar time
+//   GetLastError()      why the last of these that failed did: a clock that
+//                       cannot be read, or one the record cannot hold
 //   GetTimeZoneInformation(&tzi)
 //                       the zone's standard and daylight names for the
 //                       current year, and which of them applies now
+//   zone_information_at(now, &tzi)
+//                       this layer's own: the same for a given local time
 //   WideCharToMultiByte(CP_ACP, 0, name, -1, out, size, nullptr, nullptr)
 //                       a zero-terminated UTF-16 name to the system's 8-bit
 //                       text (UTF-8 here)
@@ -21,6 +25,8 @@
 //                       which code page that text is in, and whether a byte
 //                       begins a two-byte character of it: here the answers
 //                       for UTF-8, known when the program is compiled
+//
+// The declarations below are in this order.
 #ifndef TOLVEX_PLATFORM_PLATFORM_H_
 #define TOLVEX_PLATFORM_PLATFORM_H_
 
@@ -78,40 +84,43 @@ constexpr DWORD TIME_ZONE_ID_STANDARD = 1;
 constexpr DWORD TIME_ZONE_ID_DAYLIGHT = 2;
 constexpr DWORD TIME_ZONE_ID_INVALID = 0xFFFFFFFF;
 
+// GetLastError's answers: a clock that cannot be read, and one whose time
+// the record cannot hold.
+constexpr DWORD ERROR_NOT_READY = 21;
+constexpr DWORD ERROR_INVALID_TIME = 1901;
+
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_UTF8 = 65001;
 
 using BYTE = std::uint8_t;
 
-// The system's 8-bit text is UTF-8, which Windows does not count among the
-// double-byte code pages: it has no lead bytes of theirs.
-constexpr UINT GetACP() {
-  return CP_UTF8;
-}
-constexpr BOOL IsDBCSLeadByte(BYTE /*byte*/) {
-  return 0;
-}
-
-// Each fills the whole record. A clock that cannot be read into it (one
-// the C library cannot convert, or whose year is not 0 to 65535) leaves it
-// all zero: wMonth 0, which no reading has. Windows' own calls cannot fail.
+// Each fills the whole record, or, when there is no calendar time to give,
+// leaves it all zero: wMonth 0, which no reading has. GetLastError then says
+// why: ERROR_NOT_READY for a clock that cannot be read (clock_gettime
+// fails), ERROR_INVALID_TIME for one that the C library cannot convert or
+// whose year is not 0 to 65535. Windows' own calls cannot fail.
 void GetLocalTime(SYSTEMTIME* time);
 void GetSystemTime(SYSTEMTIME* time);
 
+// Why the last GetLocalTime or GetSystemTime that left its record zero did
+// (0 before any did). Meaningful only after such a call, as on Windows.
+DWORD GetLastError();
+
 // zone_information_at for the local time of the last GetLocalTime reading
 // (of the clock now, when there was none), so that %Z describes the instant
-// of the date line. A zone the C library cannot convert the current time for
-// answers TIME_ZONE_ID_INVALID, with the record all zero.
+// of the date line. A clock that cannot be read, or a zone the C library
+// cannot convert the current time for, answers TIME_ZONE_ID_INVALID, with
+// the record all zero.
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 
 // Judges the local calendar year of the instant whose local time is `now`
 // (the C library's broken-down time, with TZ as the C library last read it),
 // in this order, each step only while the year is still open:
-//   1. an instant of standard time asks the zone's own data first, unless
-//      `use_zone_data` is false: when they prove the whole year (with two
-//      days to spare, local_year_span in calendar.h) free of daylight time
-//      (on glibc from its zone file, found as glibc finds it, or its TZ rule;
-//      see zone_data/zone_data.h), the year has none;
+//   1. an instant of standard time asks the zone's own data first: when
+//      they prove the whole year (with two days to spare, local_year_span
+//      in calendar.h) free of daylight time (on glibc from its zone file,
+//      found as glibc finds it, or its TZ rule; see zone_data/zone_data.h),
+//      the year has none; data that cannot be read prove nothing;
 //   2. local noon on the first of each month and on 31 December is
 //      converted, until the state other than the instant's is seen;
 //   3. every hour of the year is converted, from its first instant to its
@@ -129,8 +138,7 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 // seen, at most 31 code units, zero-terminated: the instant's own, and the
 // first of the other state in the year; a state not seen leaves its name
 // empty. The rest of the record is zero.
-DWORD zone_information_at(const std::tm& now, bool use_zone_data,
-                          TIME_ZONE_INFORMATION* info);
+DWORD zone_information_at(const std::tm& now, TIME_ZONE_INFORMATION* info);
 
 // Converts the zero-terminated UTF-16 text `wide`, terminator included, to
 // UTF-8 (an unpaired surrogate becomes U+FFFD) into `out`, which holds
@@ -141,6 +149,15 @@ DWORD zone_information_at(const std::tm& now, bool use_zone_data,
 int WideCharToMultiByte(UINT code_page, DWORD flags, const WCHAR* wide,
                         int wide_length, char* out, int out_size,
                         const char* default_char, BOOL* used_default);
+
+// The system's 8-bit text is UTF-8, which Windows does not count among the
+// double-byte code pages: it has no lead bytes of theirs.
+constexpr UINT GetACP() {
+  return CP_UTF8;
+}
+constexpr BOOL IsDBCSLeadByte(BYTE /*byte*/) {
+  return 0;
+}
 
 #endif  // _WIN32
 

@@ -103,8 +103,7 @@ void search_year(long long y, ZoneYear* year) {
 
 }  // namespace
 
-DWORD zone_information_at(const std::tm& now, bool use_zone_data,
-                          TIME_ZONE_INFORMATION* info) {
+DWORD zone_information_at(const std::tm& now, TIME_ZONE_INFORMATION* info) {
   std::memset(info, 0, sizeof *info);
   ZoneYear year;
   year.year = now.tm_year;
@@ -124,8 +123,7 @@ DWORD zone_information_at(const std::tm& now, bool use_zone_data,
   // Only a year still open is searched hour by hour.
   const InstantSpan span = local_year_span(y);
   const bool proved_no_daylight =
-      use_zone_data && !year.now_daylight &&
-      zone_proves_no_daylight_time(span.from, span.to);
+      !year.now_daylight && zone_proves_no_daylight_time(span.from, span.to);
   const auto local_noon = [&](unsigned month, unsigned day) {
     return utc_midnight(y, month, day) + 12 * 3600 - now.tm_gmtoff;
   };

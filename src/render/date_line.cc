@@ -78,7 +78,8 @@ PrintedDate print_date(std::string_view format) {
   else
     GetLocalTime(&now);
   if (now.wMonth == 0)
-    return PrintedDate::kClockOutOfRange;
+    return GetLastError() == ERROR_INVALID_TIME ? PrintedDate::kClockOutOfRange
+                                                : PrintedDate::kClockUnreadable;
   write_date_line(format, now);
   return finish_output() ? PrintedDate::kPrinted : PrintedDate::kWriteFailed;
 }

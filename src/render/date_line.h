@@ -29,12 +29,14 @@ extern bool use_utc;
 enum class PrintedDate {
   kPrinted,
   kWriteFailed,      // the line could not be written
-  kClockOutOfRange,  // the clock could not be read into the record
+  kClockUnreadable,  // the clock could not be read
+  kClockOutOfRange,  // the clock's time does not fit the record
 };
 
 // Reads the clock once (UTC when use_utc is set, local time otherwise), hands
-// the instant to write_date_line and finishes the output. A clock that the
-// record cannot hold (the platform leaves its wMonth 0) writes nothing.
+// the instant to write_date_line and finishes the output. A clock that
+// cannot be read, or whose time the record cannot hold (the platform leaves
+// its wMonth 0, and GetLastError says which), writes nothing.
 PrintedDate print_date(std::string_view format);
 
 // Puts the expansion of `format` for the instant `now`, and a line feed, to

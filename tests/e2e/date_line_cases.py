@@ -1,6 +1,7 @@
 """The date line: the default format, every directive, local time and UTC,
-the options and their errors, a failed write and a failed allocation, the
-clock past 2038, and clocks whose year the calendar record cannot hold."""
+the options and their errors, a failed write, no memory to be had, the
+clock past 2038, clocks whose year the calendar record cannot hold, and a
+clock that cannot be read."""
 
 import datetime
 import subprocess
@@ -148,19 +149,26 @@ class DateLine(Case):
         self.expect(result, (1, b"", b"Error: write failed\n"))
 
     @native
-    def test_allocation_failure(self):
-        if not self.tolvex.fail_malloc:
+    def test_no_memory_to_be_had(self):
+        library = self.tolvex.fail_malloc
+        if not library:
             self.skipTest("needs the allocation-failure library")
-        # The library fails every allocation of 4 KiB or more. The usage
-        # message for a long program name needs one; a long format needs
-        # none, since the line goes straight out.
-        self.expect(
-            self.tolvex.run(["-x"], argv0="p" * 5000,
-                            preload=self.tolvex.fail_malloc),
-            (1, b"", b"Error: malloc failed\n"))
-        self.expect(self.tolvex.run(["-f", "x" * 100000],
-                                    preload=self.tolvex.fail_malloc),
-                    line("x" * 100000))
+        # Every allocation fails. tolvex allocates nothing: its usage error
+        # (for a long program name too, which is cut) and its line are what
+        # they are with memory. (The C library's zone reading may allocate:
+        # its zone then falls back to UTC, so the zones here are UTC's.)
+        none = {"preload": library}
+        long_name = {"preload": library, "argv0": "p" * 5000}
+        self.check([
+            (["-x"], none, usage_error()),
+            (["-x"], long_name, usage_error("p" * 4095)),
+            ([], none, line("Monday January 05, 2004 09:07:03")),
+            (["-f", "%Y-%m-%d %Z"], none, line("2004-01-05 TZ Unknown")),
+            (["-u", "-f", "%Y-%m-%d %H:%M/%Z"],
+             {"preload": library, "tz": "Asia/Tokyo"},
+             line("2004-01-05 09:07/GMT")),
+            (["-f", "x" * 100000], none, line("x" * 100000)),
+        ])
 
 
 class PastTheYear2038(Case):
@@ -258,3 +266,19 @@ class ClockOutOfRange(Case):
             for seconds in [2147483647000, 2**63 - 1, -2**63]
             for tz in ["America/New_York", "UTC"]
             for args in [[], ["-u"], ["-f", "%Y %Z"], ["-uf", "%Y"]]])
+
+
+@native
+class ClockUnreadable(Case):
+    """A clock that cannot be read (every reading of the wall clock fails,
+    the project's clock preload told to fail): no line, an error, status 1;
+    local time and UTC, in any zone, whatever the format."""
+
+    def test_every_reading_fails(self):
+        failing = {"extra_env": {"STEP_CLOCK_FAIL": "1"}}
+        unreadable = (1, b"", b"Error: clock unreadable\n")
+        self.check([
+            (args, dict(failing, tz=tz), unreadable)
+            for tz in ["UTC", "America/New_York", None]
+            for args in [[], ["-u"], ["-f", "%Y-%m-%d %Z"],
+                         ["-u", "-f", "%Y-%m-%d"]]])

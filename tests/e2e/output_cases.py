@@ -35,14 +35,15 @@ class Output(Case):
         if not self.tolvex.interrupted_write:
             self.skipTest("needs the interrupted-write library")
         # Every write of standard output over 4 KiB fails, and the shorter
-        # ones around it go through: the line has a gap, and says so.
+        # ones around it would go through: nothing is written after the
+        # failed one, so the output has no gap, and the error says so.
         x = "x" * 5000
         fail = {"preload": self.tolvex.interrupted_write,
                 "extra_env": {"INTERRUPTED_WRITE_FAIL_OVER": "4096"}}
         self.check([
-            (["-f", x + "%Y"], fail, (1, b"2004\n", b"Error: write failed\n")),
+            (["-f", x + "%Y"], fail, (1, b"", b"Error: write failed\n")),
             (["-f", "%Y" + x + "%m"], fail,
-             (1, b"200401\n", b"Error: write failed\n")),
+             (1, b"2004", b"Error: write failed\n")),
             (["-f", "%Y" + "x" * 4000 + "%m"], fail,
              line("2004" + "x" * 4000 + "01")),
         ])

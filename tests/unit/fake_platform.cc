@@ -15,6 +15,11 @@ void GetSystemTime(SYSTEMTIME* time) {
   *time = SYSTEMTIME{2004, 1, 1, 5, 14, 7, 3, 0};
 }
 
+// The stand-in's clock never fails, so nothing ever asks why.
+DWORD GetLastError() {
+  return 0;
+}
+
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
   ++zone_queries;
   // Garbage where the names do not reach, so a reader that runs past the

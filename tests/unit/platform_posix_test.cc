@@ -1,16 +1,49 @@
-// The C-library layer's calls: WideCharToMultiByte, and what the zone record
-// holds, the names and nothing else. The year's
+// The C-library layer's calls: WideCharToMultiByte, what the zone record
+// holds, the names and nothing else, and a clock that cannot be read or
+// whose time the record cannot hold, through a stand-in for the C library's
+// clock (the static program cannot be given a preloaded one). The year's
 // judgement is tested against references in zone_year_test.cc, the zone's
-// own data in zone_data_test.cc, and the clock end to end, under a frozen
-// clock.
+// own data in zone_data_test.cc, and the clock's readings end to end, under
+// a frozen clock.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <string>
 
 #include "platform/platform.h"
 #include "render/zone_name.h"
+
+// What the stand-in clock gives: the kernel's clock, a reading that fails,
+// or a chosen second.
+enum class Clock { kKernel, kFails, kSecond };
+Clock wall_clock = Clock::kKernel;
+std::time_t wall_clock_second = 0;
+
+// Stands in for the C library's clock_gettime in this program, the layer's
+// calls included (with 64-bit time on a 32-bit target, the header names the
+// 64-bit entry point, and so does this definition). Every clock but the
+// wall clock, and the wall clock unless a test says otherwise, is the
+// kernel's.
+extern "C" int clock_gettime(clockid_t clock, timespec* now) noexcept {
+  if (clock != CLOCK_REALTIME || wall_clock == Clock::kKernel) {
+#ifdef SYS_clock_gettime64
+    if (sizeof now->tv_sec == 8)
+      return static_cast<int>(syscall(SYS_clock_gettime64, clock, now));
+#endif
+    return static_cast<int>(syscall(SYS_clock_gettime, clock, now));
+  }
+  if (wall_clock == Clock::kFails) {
+    errno = EINVAL;
+    return -1;
+  }
+  now->tv_sec = wall_clock_second;
+  now->tv_nsec = 0;
+  return 0;
+}
 
 namespace {
 
@@ -85,6 +118,57 @@ TEST(GetTimeZoneInformation, CutsALongNameAtTheRecordsSize) {
   expect_only_names(info);
 }
 
+bool all_zero(const void* record, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(record);
+  for (std::size_t i = 0; i < size; ++i)
+    if (bytes[i] != 0)
+      return false;
+  return true;
+}
+
+// A clock that cannot be read, or whose year the record cannot hold (65536
+// in UTC and in Tokyo), leaves each record zero, and GetLastError says which;
+// a reading after them fills the record. Ends with a failed local reading,
+// so that no later GetTimeZoneInformation takes this test's instant.
+TEST(Clock, NoReadingLeavesTheRecordZeroAndSaysWhy) {
+  ASSERT_EQ(setenv("TZ", "JST-9", 1), 0);
+  tzset();
+  const std::time_t past_65535 = 2005949145600;  // 65536-01-01 00:00 UTC
+  struct Case {
+    Clock clock;
+    DWORD error;
+  };
+  for (const Case& c : {Case{Clock::kSecond, ERROR_INVALID_TIME},
+                        Case{Clock::kFails, ERROR_NOT_READY}}) {
+    wall_clock = c.clock;
+    wall_clock_second = past_65535;
+    SYSTEMTIME local;
+    SYSTEMTIME utc;
+    std::memset(&local, 0x5A, sizeof local);
+    std::memset(&utc, 0x5A, sizeof utc);
+    GetSystemTime(&utc);
+    const DWORD utc_error = GetLastError();
+    wall_clock_second = past_65535 - 9 * 3600;  // 65536 in Tokyo only
+    GetLocalTime(&local);
+    const DWORD local_error = GetLastError();
+    TIME_ZONE_INFORMATION info;
+    std::memset(&info, 0x5A, sizeof info);
+    const DWORD zone = GetTimeZoneInformation(&info);
+    wall_clock = Clock::kKernel;
+    EXPECT_TRUE(all_zero(&utc, sizeof utc));
+    EXPECT_EQ(utc_error, c.error);
+    EXPECT_TRUE(all_zero(&local, sizeof local));
+    EXPECT_EQ(local_error, c.error);
+    if (c.clock == Clock::kFails) {
+      EXPECT_EQ(zone, TIME_ZONE_ID_INVALID);
+      EXPECT_TRUE(all_zero(&info, sizeof info));
+    }
+    // The kernel's clock, read after the failure.
+    GetSystemTime(&utc);
+    EXPECT_NE(utc.wMonth, 0);
+  }
+}
+
 TEST(ZoneInformationAt, NamesBothStatesOfTheYearAndNothingElse) {
   ASSERT_EQ(setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1), 0);
   tzset();
@@ -92,16 +176,13 @@ TEST(ZoneInformationAt, NamesBothStatesOfTheYearAndNothingElse) {
   for (std::time_t instant : {1736942400, 1752580800}) {
     std::tm now{};
     ASSERT_NE(localtime_r(&instant, &now), nullptr);
-    for (bool use_zone_data : {true, false}) {
-      TIME_ZONE_INFORMATION info;
-      std::memset(&info, 0x5A, sizeof info);
-      EXPECT_EQ(
-          zone_information_at(now, use_zone_data, &info),
-          now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD);
-      EXPECT_EQ(std::u16string(info.StandardName), u"EST");
-      EXPECT_EQ(std::u16string(info.DaylightName), u"EDT");
-      expect_only_names(info);
-    }
+    TIME_ZONE_INFORMATION info;
+    std::memset(&info, 0x5A, sizeof info);
+    EXPECT_EQ(zone_information_at(now, &info),
+              now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD);
+    EXPECT_EQ(std::u16string(info.StandardName), u"EST");
+    EXPECT_EQ(std::u16string(info.DaylightName), u"EDT");
+    expect_only_names(info);
   }
 }
 

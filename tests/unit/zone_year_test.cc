@@ -1,7 +1,8 @@
 // The C-library layer's judgement of a zone's year, compared with an
 // independent reference: the transitions zdump lists for every zone of the
 // system's zone database, 1900-2100, and a scan every half hour for a table
-// of TZ rules and zone files made here with zic.
+// of TZ rules and zone files made here with zic, each also with data that
+// the zone's own reader cannot read, so that the search alone decides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/zone_data/zone_data.h"
 #include "temporary_folder.h"
 
 namespace {
@@ -169,7 +171,7 @@ std::map<std::string, std::set<int>> zdump_daylight_years(
 
 // Whether the judgement for the instant gives `has_daylight` and the
 // instant's own name; describes a difference into `failure`.
-bool judged_right(std::time_t instant, bool use_zone_data, bool has_daylight,
+bool judged_right(std::time_t instant, bool has_daylight,
                   std::string* failure) {
   std::tm now{};
   if (localtime_r(&instant, &now) == nullptr) {
@@ -177,7 +179,7 @@ bool judged_right(std::time_t instant, bool use_zone_data, bool has_daylight,
     return false;
   }
   TIME_ZONE_INFORMATION info;
-  const DWORD state = zone_information_at(now, use_zone_data, &info);
+  const DWORD state = zone_information_at(now, &info);
   const DWORD expected = !has_daylight      ? TIME_ZONE_ID_UNKNOWN
                          : now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT
                                             : TIME_ZONE_ID_STANDARD;
@@ -189,7 +191,7 @@ bool judged_right(std::time_t instant, bool use_zone_data, bool has_daylight,
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &now);
   *failure = std::string(when) + ": judged " + std::to_string(state) + " " +
              name + ", expected " + std::to_string(expected) + " " +
-             now.tm_zone + (use_zone_data ? "" : " (without the zone's data)");
+             now.tm_zone;
   return false;
 }
 
@@ -215,7 +217,7 @@ TEST(ZoneYear, AgreesWithZdumpForEveryZone) {
       for (int year = first; year <= last; ++year) {
         // One instant a year, in either half of the year by turns.
         std::string failure;
-        if (!judged_right(noon_utc(year, year % 2 == 0 ? 1 : 7, 15), true,
+        if (!judged_right(noon_utc(year, year % 2 == 0 ? 1 : 7, 15),
                           years.count(year), &failure) &&
             ++differences <= 100)
           ADD_FAILURE() << zone << " " << failure;
@@ -246,6 +248,29 @@ bool compile_zone(const fs::path& folder, const std::string& source) {
   const std::string command =
       "zic -d '" + folder.string() + "' '" + file.string() + "' 2>/dev/null";
   return std::system(command.c_str()) == 0;
+}
+
+// The TZ for the zone of `tz` whose data the zone's own reader cannot read
+// while the C library reads the same zone, with TZDIR set for it; empty when
+// it cannot be made in `folder`. A rule text is also made a folder's name
+// under TZDIR: the C library cannot read that as a zone file either and
+// reads the rule. A zone file (":" and its path) is copied, padded with
+// zeros that the C library does not read, past the reader's buffer.
+std::string unreadable_zone(const std::string& tz, const fs::path& folder) {
+  std::error_code error;
+  if (tz.compare(0, 1, ":") != 0) {
+    fs::create_directories(folder / tz, error);
+    if (error || setenv("TZDIR", folder.c_str(), 1) != 0)
+      return "";
+    return tz;
+  }
+  const fs::path copy = folder / "padded";
+  fs::copy_file(tz.substr(1), copy, fs::copy_options::overwrite_existing,
+                error);
+  if (error)
+    return "";
+  fs::resize_file(copy, kZoneFileCapacity + 1, error);
+  return error ? "" : ":" + copy.string();
 }
 
 TEST(ZoneYear, AgreesWithAScanForRulesAndZoneFiles) {
@@ -285,21 +310,37 @@ TEST(ZoneYear, AgreesWithAScanForRulesAndZoneFiles) {
       // Zone files, as a path.
       ":" + zones + "/Test/Plus14", ":" + zones + "/Test/Minus15",
       ":" + zones + "/Test/Hour", ":/usr/share/zoneinfo/Europe/Vienna"};
+  const fs::path unreadable = folder.path / "unreadable";
   int differences = 0;
   for (const std::string& rule : rules) {
-    ASSERT_EQ(setenv("TZ", rule.c_str(), 1), 0);
-    tzset();
-    const std::set<int> years = scanned_daylight_years();
-    for (int year = 2025; year <= 2028; ++year) {
-      for (int month : {1, 7, 12}) {
-        for (bool use_zone_data : {true, false}) {
+    std::set<int> readable_years;
+    for (bool readable : {true, false}) {
+      const std::string tz =
+          readable ? rule : unreadable_zone(rule, unreadable);
+      ASSERT_FALSE(tz.empty()) << "TZ=" << rule << ": no unreadable copy";
+      ASSERT_EQ(setenv("TZ", tz.c_str(), 1), 0);
+      tzset();
+      const std::set<int> years = scanned_daylight_years();
+      if (readable) {
+        readable_years = years;
+      } else {
+        // The same zone to the C library, and nothing to the reader.
+        EXPECT_EQ(years, readable_years) << "TZ=" << tz;
+        EXPECT_FALSE(zone_proves_no_daylight_time(noon_utc(2024, 1, 1),
+                                                  noon_utc(2029, 12, 31)))
+            << "TZ=" << tz;
+      }
+      for (int year = 2025; year <= 2028; ++year) {
+        for (int month : {1, 7, 12}) {
           std::string failure;
-          if (!judged_right(noon_utc(year, month, 15) - 43200, use_zone_data,
+          if (!judged_right(noon_utc(year, month, 15) - 43200,
                             years.count(year), &failure))
-            ADD_FAILURE() << "TZ=" << rule << " " << failure;
+            ADD_FAILURE() << "TZ=" << tz << (readable ? "" : " (unreadable)")
+                          << " " << failure;
           differences += !failure.empty();
         }
       }
+      unsetenv("TZDIR");
     }
   }
   EXPECT_EQ(differences, 0);

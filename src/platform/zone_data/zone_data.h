@@ -66,9 +66,11 @@ bool rule_proves_no_daylight_time(std::string_view rule);
 // does not start with '/' lies under TZDIR, else kZoneFolder; a TZ
 // that names no file that can be opened is a rule. The file is opened
 // without waiting (O_NONBLOCK, O_NOCTTY) and read only if it is a regular
-// file: a FIFO, a device or a folder is left open. A set-user-ID program
-// reads only files under the zone folder that way: any other path is left
-// open rather than asked about. Off glibc, always open.
+// file: a FIFO, a device or a folder is left open. In a set-user-ID program
+// a file that TZ names is read only under the zone folder, and none whose
+// name holds "../": any other is left open rather than asked about; with TZ
+// unset it reads kSystemZoneFile, as the C library does. Off glibc, always
+// open.
 bool zone_proves_no_daylight_time(long long from, long long to);
 
 #endif  // TOLVEX_PLATFORM_ZONE_DATA_ZONE_DATA_H_
