@@ -156,14 +156,23 @@ class ZoneYearExact(Case):
                                b"Zone Test/East47 47:00 Big X%sT\n"
                                b"Zone Test/West47 -47:00 Big Y%sT\n"
                                b"Zone Test/East100 100:00 Big Z%sT\n"
-                               b"Zone Test/West100 -100:00 Big W%sT\n")
+                               b"Zone Test/West100 -100:00 Big W%sT\n"
+                               # Daylight time from 23:30 on 31 December
+                               # 2024 to 00:10, when the clock falls back
+                               # into 2024: 2025's only daylight time is its
+                               # first ten minutes, the end of a period that
+                               # began in 2024.
+                               b"Zone Test/Late 0:00 - LST 2024 Dec 31 22:30u\n"
+                               b"    0:00 1:00 LDT 2024 Dec 31 23:10u\n"
+                               b"    0:00 - LST\n")
         at = {"at": "2025-06-15 12:00:00"}
         self.check([
             (["-f", "%Y %Z"],
              dict(at, tz=":" + os.path.join(folder, "Test", name)),
              line("2025 " + expected))
             for name, expected in [("East47", "XST"), ("West47", "YST"),
-                                   ("East100", "ZST"), ("West100", "WST")]] + [
+                                   ("East100", "ZST"), ("West100", "WST"),
+                                   ("Late", "LST")]] + [
             # The clock falls back from 8:00 to 22:00 on 1 January: the
             # year begins, returns to the year before and begins again, with
             # daylight time in between.
@@ -177,12 +186,8 @@ class ZoneYearExact(Case):
              line("STD")),
             (["-f", "%Z"], dict(at, tz="STD0DST,J100/0:00:00,J100/1:00:01"),
              line("STD")),
-            # Daylight time in the year's first ten minutes alone, the end of
-            # a period that begins at 23:30 on 31 December; and in its last
-            # second alone.
-            (["-f", "%Z"], dict(at, tz="AAA0BBB,J365/22:30,J365/24:10"),
-             line("AAA")),
-            (["-f", "%Z"], dict(at, tz="AAA0BBB,J365/23:59:59,J1/0"),
+            # Daylight time in the year's last second alone.
+            (["-f", "%Z"], dict(at, tz="AAA0BBB0,J365/23:59:59,J1/0"),
              line("AAA")),
         ])
 

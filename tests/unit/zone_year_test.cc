@@ -364,9 +364,9 @@ TEST(ZoneYear, EveryShapeOfYearAgreesWithTheCLibrary) {
                    // January, when the clock falls back into 2024: 2025's only
                    // daylight time is its first ten minutes, the end of a span
                    // that began in 2024.
-                   "Rule Late 2024 only - Dec 31 22:30 1:00 D\n"
-                   "Rule Late 2024 only - Dec 31 24:10 0 S\n"
-                   "Zone Test/Late 0:00 Late L%sT\n"))
+                   "Zone Test/Late 0:00 - LST 2024 Dec 31 22:30u\n"
+                   "               0:00 1:00 LDT 2024 Dec 31 23:10u\n"
+                   "               0:00 - LST\n"))
       << "zic (libc-bin) failed";
   const std::string zones = folder.path.string() + "/Test/";
   const long long kWeek = 8 * 86400;
@@ -391,9 +391,9 @@ TEST(ZoneYear, EveryShapeOfYearAgreesWithTheCLibrary) {
       // daylight time is given in daylight time).
       {"STD0DST,J100/0:15,J100/1:45", 2 * 86400, false},
       {"STD0DST,J100/0:00:00,J100/1:00:01", 2 * 86400, false},
-      // Daylight time in the year's last second alone, and in its first
-      // ten minutes alone, which begin in the year before.
-      {"AAA0BBB,J365/23:59:59,J1/0", 2 * 86400, false},
+      // Daylight time in the year's last second alone; and from 23:30 on
+      // 31 December to 00:10, in both years.
+      {"AAA0BBB0,J365/23:59:59,J1/0", 2 * 86400, false},
       {"AAA0BBB,J365/22:30,J365/24:10", 2 * 86400, false},
   };
   int differences = 0;
@@ -439,7 +439,7 @@ TEST(ZoneYear, EveryShapeOfYearAgreesWithTheCLibrary) {
 // The search without the zone's data looks at the year's last second: a
 // year whose daylight time is that second alone has it.
 TEST(ZoneYear, TheSearchLooksAtTheYearsLastSecond) {
-  ASSERT_EQ(setenv("TZ", "AAA0BBB,J365/23:59:59,J1/0", 1), 0);
+  ASSERT_EQ(setenv("TZ", "AAA0BBB0,J365/23:59:59,J1/0", 1), 0);
   tzset();
   for (int year : {2025, 2026}) {
     ASSERT_TRUE(c_library_year_has_daylight(year, 2 * 86400));
