@@ -175,7 +175,7 @@ DWORD zone_information_at(const std::tm& now, bool use_zone_data,
   unsigned char buffer[kZoneFileCapacity];
   ZoneData zone;
   const ZoneRead read =
-      year.settled() ? ZoneRead::kData : read_current_zone(buffer, &zone);
+      year.settled() ? ZoneRead::kNone : read_current_zone(buffer, &zone);
   if (!(read == ZoneRead::kData && use_zone_data &&
         walk_year(&zone, y, &year)) &&
       !year.settled()) {
