@@ -31,11 +31,14 @@
 //     zone file "posixrules" or from defaults of its own;
 //   - a rule with a daylight part that glibc does not read whole (a rule of
 //     change that it rejects, a number of more than nine digits);
-//   - a zone file that glibc takes but whose transitions or leap seconds do
-//     not ascend (glibc's answer then depends on how it searches them), a
+//   - a zone file that glibc takes but whose leap seconds do not ascend, a
 //     file larger than kZoneFileCapacity, a file that is not a regular file,
 //     and a file a set-user-ID program may not read;
 //   - any C library but glibc.
+// A zone file's transitions are taken to ascend, as the format says, and
+// not checked: that would cost more than the rest of the reading. For a
+// file whose transitions do not, glibc's own answer depends on the order in
+// which it searches them, and the states given here may differ from it.
 //
 // Zone files are read in zone_file.cc, rule texts in zone_rule.cc, and the
 // current zone's data are found and read in zone_source-posix.cc.

@@ -127,9 +127,7 @@ ZoneRead read_zone_file(const unsigned char* data, std::size_t size,
       return ZoneRead::kRefused;
   }
   // Whether the states can be computed: leap seconds that ascend.
-  // (Transitions are taken to ascend, as
-  // the format says: checking them all would cost more than the rest of
-  // the reading.)
+  // (Transitions are taken to ascend: see zone_data.h.)
   bool ascending = true;
   for (std::size_t i = 1; i < file->leaps; ++i)
     ascending = ascending && leap_time(*file, i - 1) <= leap_time(*file, i);
@@ -143,8 +141,7 @@ ZoneRead read_zone_file(const unsigned char* data, std::size_t size,
     file->rule_text = std::string_view(
         reinterpret_cast<const char*>(data) + first, last - first);
   }
-  // glibc fails on a file without types; and it searches transitions that
-  // do not ascend in an order of its own.
+  // glibc fails on a file without types.
   if (file->types == 0)
     return ZoneRead::kNone;
   return ascending ? ZoneRead::kData : ZoneRead::kOffsetsOnly;
