@@ -29,13 +29,3 @@ void civil_from_days(long long days, long long* year, unsigned* month,
   *month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
   *year = static_cast<long long>(year_of_era) + era * 400 + (*month <= 2);
 }
-
-InstantSpan local_year_begins(long long year) {
-  constexpr long long kDay = 86400;
-  const long long utc_start = days_from_civil(year, 1, 1) * kDay;
-  return {utc_start - 2 * kDay, utc_start + 2 * kDay};
-}
-
-InstantSpan local_year_span(long long year) {
-  return {local_year_begins(year).from, local_year_begins(year + 1).to};
-}

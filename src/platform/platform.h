@@ -114,30 +114,42 @@ DWORD GetLastError();
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 
 // Judges the local calendar year of the instant whose local time is `now`
-// (the C library's broken-down time, with TZ as the C library last read it),
-// in this order, each step only while the year is still open:
-//   1. an instant of standard time asks the zone's own data first: when
-//      they prove the whole year (with two days to spare, local_year_span
-//      in calendar.h) free of daylight time (on glibc from its zone file,
-//      found as glibc finds it, or its TZ rule; see zone_data/zone_data.h),
-//      the year has none; data that cannot be read prove nothing;
-//   2. local noon on the first of each month and on 31 December is
-//      converted, until the state other than the instant's is seen;
-//   3. every hour of the year is converted, from its first instant to its
-//      last, until that state is seen.
-// So the answer is exact for every zone whose daylight periods within a year
-// last an hour or more; a shorter one may fall between two instants of the
-// search. The zone database has none (its tests compare the judgement with
-// the transitions zdump lists, for every zone, 1970-2037 and a spread of
-// years 1900-2100).
+// (the C library's broken-down time, with TZ as the C library last read it):
+// every instant whose local time the C library puts in that year, however
+// the year is shaped (a zone days away from UTC, a year that begins twice
+// because the clock falls back across its first midnight). In this order,
+// each step only while the year is still open:
+//   1. an instant of daylight time converts noon local time on 1 March and
+//      1 July (nearly every such year has its standard time there);
+//   2. the zone's own data: a zone file
+//      taken as glibc takes it, with its closing rule, or a TZ rule text,
+//      found as glibc finds them (zone_data/zone_data.h), give the spans in
+//      which the C library's state stays the same, from the first that may
+//      reach the year (by the zone's largest offset) to the last; a span of
+//      the missing state is converted at its first and last instants. This
+//      settles the year exactly, however short its daylight periods;
+//   3. only where no data can be read: a TZ rule whose daylight part has no
+//      rules of change (EST5EDT: glibc takes them from the zone file
+//      "posixrules" or from defaults) or rules glibc does not read whole, a
+//      zone file whose closing rule is such a rule or whose leap seconds do
+//      not ascend, a file that is not a regular file or is larger than
+//      kZoneFileCapacity, and any C library but glibc: noon local time on
+//      the first of each month and on 31 December, then the year's first
+//      and last instants and every hour of every instant that the zone's
+//      offsets (the data's largest, or else any a rule or a zone file can
+//      give) let be of the year. There a daylight period shorter than an
+//      hour may fall between two instants of the search.
+// A zone file whose transitions do not ascend, which the format forbids,
+// is read as if they did; glibc's own answer for it depends on the order in
+// which it searches them.
 //
-// Returns TIME_ZONE_ID_UNKNOWN when no instant seen in the year is
+// Returns TIME_ZONE_ID_UNKNOWN when no instant of the year is
 // daylight-saving time (tm_isdst > 0), otherwise TIME_ZONE_ID_DAYLIGHT or
 // TIME_ZONE_ID_STANDARD for the instant's own state. StandardName and
 // DaylightName are the C library's abbreviations (tm_zone) of the states
 // seen, at most 31 code units, zero-terminated: the instant's own, and the
-// first of the other state in the year; a state not seen leaves its name
-// empty. The rest of the record is zero.
+// first of the other state that the judgement meets; a state not seen
+// leaves its name empty. The rest of the record is zero.
 DWORD zone_information_at(const std::tm& now, TIME_ZONE_INFORMATION* info);
 
 // Converts the zero-terminated UTF-16 text `wide`, terminator included, to

@@ -17,9 +17,13 @@ namespace {
 
 constexpr long long kDay = 86400;
 
-// The finest step of the search that settles a year the samples cannot: any
-// daylight period at least this long has an instant on its grid.
+// The finest step of the search that settles a year without the zone's
+// data: any daylight period at least this long has an instant on its grid.
 constexpr long long kSearchStep = 3600;
+
+// How far from UTC a zone's local time may be where its data cannot be
+// read: a rule's largest offset, or any offset a zone file can give.
+constexpr long long kLargestFileOffset = 0x80000000LL;
 
 // A zone abbreviation (UTF-8 from the C library, or none) as a name field
 // of the record.
@@ -29,7 +33,7 @@ void copy_zone_name(const char* name, WCHAR (&out)[32]) {
 }
 
 // The states the local year has shown so far, with the first instant seen
-// of each. Instants of other local years are not counted.
+// of each.
 struct ZoneYear {
   int year = 0;  // as tm_year
   bool now_daylight = false;
@@ -38,9 +42,9 @@ struct ZoneYear {
   bool have_standard = false;
   bool have_daylight = false;
 
-  void note(const std::tm& tm) {
-    if (tm.tm_year != year)
-      return;
+  // Counts the state of `tm`, an instant of the year or one whose state
+  // holds at an instant of the year.
+  void count(const std::tm& tm) {
     if (tm.tm_isdst > 0 && !have_daylight) {
       daylight = tm;
       have_daylight = true;
@@ -49,6 +53,11 @@ struct ZoneYear {
       have_standard = true;
     }
   }
+  // Counts `tm` if it is an instant of the year.
+  void note(const std::tm& tm) {
+    if (tm.tm_year == year)
+      count(tm);
+  }
   // Whether the other state than the instant's own has been seen: nothing
   // that is still unknown could change the answer or its names.
   bool settled() const {
@@ -56,29 +65,64 @@ struct ZoneYear {
   }
 };
 
+bool convert(long long instant, std::tm* out) {
+  const std::time_t time = static_cast<std::time_t>(instant);
+  return localtime_r(&time, out) != nullptr;
+}
+
 // Converts `instant` and counts it for the year; false when the C library
 // cannot convert it.
-bool sample(std::time_t instant, ZoneYear* year, std::tm* out) {
-  if (localtime_r(&instant, out) == nullptr)
+bool sample(long long instant, ZoneYear* year, std::tm* out) {
+  if (!convert(instant, out))
     return false;
   year->note(*out);
   return true;
 }
 
-std::time_t utc_midnight(long long year, unsigned month, unsigned day) {
-  return static_cast<std::time_t>(days_from_civil(year, month, day) * kDay);
+long long utc_year_start(long long year) {
+  return days_from_civil(year, 1, 1) * kDay;
+}
+
+// The year judged from the zone's data: every span of instants in which the
+// C library's state stays the same, from the first that may reach local
+// year `y` to the last, until one of the state missing is found to reach
+// it. In such a span the local time only moves forward, so the span
+// reaches the year when its first instant is of the year or before it and
+// its last instant of the year or after it.
+// False when the data turn out to be ones whose states cannot be computed.
+bool walk_year(ZoneData* zone, long long y, ZoneYear* year) {
+  const long long reach = zone_largest_offset(*zone) + kDay;
+  const long long to = utc_year_start(y + 1) + reach;
+  const bool wanted = !year->now_daylight;
+  for (long long at = utc_year_start(y) - reach; at < to && !year->settled();) {
+    const ZoneState state = zone_state_at(zone, at);
+    if (!state.known)
+      return false;
+    const long long last = (state.until < to ? state.until : to) - 1;
+    std::tm first_tm{};
+    std::tm last_tm{};
+    if (state.daylight == wanted && convert(at, &first_tm)) {
+      if (first_tm.tm_year == year->year)
+        year->count(first_tm);
+      else if (first_tm.tm_year < year->year && convert(last, &last_tm) &&
+               last_tm.tm_year >= year->year)
+        year->count(last_tm.tm_year == year->year ? last_tm : first_tm);
+    }
+    at = state.until;
+  }
+  return true;
 }
 
 // The first instant of `span` whose local year is at least `year`
 // (tm_year), given that the local year of span.from is before it and that of
 // span.to is not.
-std::time_t first_instant_of(int year, InstantSpan span) {
-  std::time_t low = static_cast<std::time_t>(span.from);
-  std::time_t high = static_cast<std::time_t>(span.to);
+long long first_instant_of(int year, long long from, long long to) {
+  long long low = from;
+  long long high = to;
   while (high - low > 1) {
-    const std::time_t middle = low + (high - low) / 2;
+    const long long middle = low + (high - low) / 2;
     std::tm tm{};
-    if (localtime_r(&middle, &tm) != nullptr && tm.tm_year >= year)
+    if (convert(middle, &tm) && tm.tm_year >= year)
       high = middle;
     else
       low = middle;
@@ -86,18 +130,18 @@ std::time_t first_instant_of(int year, InstantSpan span) {
   return high;
 }
 
-// The search for the year the samples left open: the year's first and last
-// instants, and every kSearchStep seconds between them, until the missing
-// state is seen.
-void search_year(long long y, ZoneYear* year) {
+// The search for a year that no data settle: the first and last instants
+// of the year, and every kSearchStep seconds of every instant that may be
+// of it, until the missing state is seen.
+void search_year(long long y, long long reach, ZoneYear* year) {
   const int tm_year = year->year;
-  const std::time_t start = first_instant_of(tm_year, local_year_begins(y));
-  const std::time_t end =
-      first_instant_of(tm_year + 1, local_year_begins(y + 1));
+  const long long from = utc_year_start(y) - reach;
+  const long long to = utc_year_start(y + 1) + reach;
   std::tm tm{};
-  sample(start, year, &tm);
-  sample(end - 1, year, &tm);
-  for (std::time_t t = start; t < end && !year->settled(); t += kSearchStep)
+  sample(first_instant_of(tm_year, from, utc_year_start(y) + reach), year, &tm);
+  sample(first_instant_of(tm_year + 1, utc_year_start(y + 1) - reach, to) - 1,
+         year, &tm);
+  for (long long t = from; t < to && !year->settled(); t += kSearchStep)
     sample(t, year, &tm);
 }
 
@@ -112,31 +156,41 @@ DWORD zone_information_at(const std::tm& now, TIME_ZONE_INFORMATION* info) {
   const long long y = now.tm_year + 1900LL;
   std::tm sampled{};
 
-  // A year whose instant is standard time is first asked of the zone's own
-  // data: most such years have no daylight time, and the proof costs less
-  // than two samples. Otherwise noon local time (by the instant's own
-  // offset, so that any offset keeps them inside the local year) on the
-  // first of each month and on the last day of the year, until the other
-  // state is seen: nearly every year of the zone database with daylight
-  // time settles there. First March and July: one of the two lies in the
-  // summer of either hemisphere (the south's lasts into March or April).
-  // Only a year still open is searched hour by hour.
-  const InstantSpan span = local_year_span(y);
-  const bool proved_no_daylight =
-      !year.now_daylight && zone_proves_no_daylight_time(span.from, span.to);
+  // An instant of daylight time first tries noon local time (by the
+  // instant's own offset) on the first of March and of July: one of the two
+  // lies in the winter of either hemisphere, and a year with daylight time
+  // has its standard time there nearly always. An instant of standard time,
+  // and a daylight one still open, ask the zone's data, which settle the
+  // year exactly. Only where there are none, noon on the first of each
+  // month and on 31 December is converted, and then every hour of every
+  // instant that the zone's offsets let be of the year.
   const auto local_noon = [&](unsigned month, unsigned day) {
-    return utc_midnight(y, month, day) + 12 * 3600 - now.tm_gmtoff;
+    return days_from_civil(y, month, day) * kDay + 12 * 3600 - now.tm_gmtoff;
   };
-  constexpr unsigned kProbeMonths[] = {3, 7, 1, 10, 4, 9, 5, 11, 2, 8, 6, 12};
-  for (unsigned month : kProbeMonths) {
-    if (proved_no_daylight || year.settled())
-      break;
-    sample(local_noon(month, 1), &year, &sampled);
+  if (year.now_daylight)
+    for (unsigned month : {3u, 7u})
+      if (!year.settled())
+        sample(local_noon(month, 1), &year, &sampled);
+  unsigned char buffer[kZoneFileCapacity];
+  ZoneData zone;
+  const ZoneRead read =
+      year.settled() ? ZoneRead::kNone : read_current_zone(buffer, &zone);
+  if (!(read == ZoneRead::kData && walk_year(&zone, y, &year)) &&
+      !year.settled()) {
+    constexpr unsigned kProbeMonths[] = {3, 7, 1, 10, 4, 9, 5, 11, 2, 8, 6, 12};
+    for (unsigned month : kProbeMonths)
+      if (!year.settled())
+        sample(local_noon(month, 1), &year, &sampled);
+    if (!year.settled())
+      sample(local_noon(12, 31), &year, &sampled);
+    long long reach = kLargestFileOffset;
+    if (read != ZoneRead::kNone) {
+      reach = zone_largest_offset(zone);
+      reach = reach > kLargestRuleOffset ? reach : kLargestRuleOffset;
+    }
+    if (!year.settled())
+      search_year(y, reach + kDay, &year);
   }
-  if (!proved_no_daylight && !year.settled())
-    sample(local_noon(12, 31), &year, &sampled);
-  if (!proved_no_daylight && !year.settled())
-    search_year(y, &year);
 
   if (year.have_standard)
     copy_zone_name(year.standard.tm_zone, info->StandardName);

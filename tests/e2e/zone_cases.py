@@ -146,6 +146,71 @@ class ZoneYearExact(Case):
              line("XDT")),
         ])
 
+    def test_shapes_of_year_a_search_of_samples_misses(self):
+        # An hour of daylight time just after local midnight on 1 January
+        # of 2025 to 2030, 47 and 100 hours east and west of UTC.
+        folder = compile_zones(b"Rule Big 2025 2030 - Jan 1 0:00 1:00 D\n"
+                               b"Rule Big 2025 2030 - Jan 1 2:00 0 S\n"
+                               b"Zone Test/East47 47:00 Big X%sT\n"
+                               b"Zone Test/West47 -47:00 Big Y%sT\n"
+                               b"Zone Test/East100 100:00 Big Z%sT\n"
+                               b"Zone Test/West100 -100:00 Big W%sT\n"
+                               # Daylight time from 23:30 on 31 December
+                               # 2024 to 00:10, when the clock falls back
+                               # into 2024: 2025's only daylight time is its
+                               # first ten minutes, the end of a period that
+                               # began in 2024.
+                               b"Zone Test/Late 0:00 - LST 2024 Dec 31 22:30u\n"
+                               b"    0:00 1:00 LDT 2024 Dec 31 23:10u\n"
+                               b"    0:00 - LST\n")
+        at = {"at": "2025-06-15 12:00:00"}
+        self.check([
+            (["-f", "%Y %Z"],
+             dict(at, tz=":" + os.path.join(folder, "Test", name)),
+             line("2025 " + expected))
+            for name, expected in [("East47", "XST"), ("West47", "YST"),
+                                   ("East100", "ZST"), ("West100", "WST"),
+                                   ("Late", "LST")]] + [
+            # The clock falls back from 8:00 to 22:00 on 1 January: the
+            # year begins, returns to the year before and begins again, with
+            # daylight time in between.
+            (["-f", "%Y-%m-%d %H %Z"],
+             {"tz": "AAA24BBB0,J1/-22,J1/8", "at": "2025-01-01 02:00:00"},
+             line("2025-01-01 02 BBB")),
+            (["-f", "%Y-%m-%d %H %Z"], dict(at, tz="AAA24BBB0,J1/-22,J1/8"),
+             line("2025-06-14 12 AAA")),
+            # Half an hour of daylight time on 10 April, and one second.
+            (["-f", "%Z"], dict(at, tz="STD0DST,J100/0:15,J100/1:45"),
+             line("STD")),
+            (["-f", "%Z"], dict(at, tz="STD0DST,J100/0:00:00,J100/1:00:01"),
+             line("STD")),
+            # Daylight time in the year's last second alone.
+            (["-f", "%Z"], dict(at, tz="AAA0BBB0,J365/23:59:59,J1/0"),
+             line("AAA")),
+        ])
+
+    def test_zone_files_the_c_library_refuses(self):
+        # A one-type standard-time file under TZDIR, named EST5EDT, as the C
+        # library refuses it: then TZ is a rule, with daylight time in
+        # summer. And the valid file, which has none.
+        folder = compile_zones(b"Zone EST5EDT 3:00 - SST\n")
+        with open(os.path.join(folder, "EST5EDT"), "rb") as f:
+            valid = f.read()
+        footer = valid.rindex(b"\n", 0, len(valid) - 1)
+        cases = []
+        for name, data, expected in [
+                ("no-rule", valid[:footer], "EST"),
+                ("newline", valid[:footer + 1], "EST"),
+                ("valid", valid, "TZ Unknown")]:
+            os.makedirs(os.path.join(folder, name))
+            with open(os.path.join(folder, name, "EST5EDT"), "wb") as f:
+                f.write(data)
+            cases.append((["-f", "%Z"], {
+                "tz": "EST5EDT", "at": "2025-01-15 12:00:00",
+                "extra_env": {"TZDIR": os.path.join(folder, name)}},
+                line(expected)))
+        self.check(cases)
+
     def test_rules_read_as_the_c_library_reads_them(self):
         # Blanks and a second sign before the hours, and colons past the
         # seconds: the C library reads on, and finds a daylight part.

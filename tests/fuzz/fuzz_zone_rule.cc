@@ -1,20 +1,22 @@
-// libFuzzer target: the judgement of TZ rule texts, with the C library as
+// libFuzzer target: TZ rule texts read and computed, with the C library as
 // the model. The seeds are rule texts, right and wrong, and the closing
 // rules of zone files of the database.
 //
 // The input, up to its first NUL byte (TZ cannot hold one), is a rule text.
-// Checked on every input that the judgement proves free of daylight time
-// (and only then, so that the model's cost stays small):
-//   - as TZ, the C library finds no daylight time at any hour of the local
-//     year 2025;
+// Checked on every input that the reader can compute (tests/unit/
+// zone_oracle.h: both ends of every span of one state, and a grid):
+//   - as TZ, the states the rule gives the local years 2025 and 1969 (the
+//     C library computes every year up to 1970 from 1970's first day) are
+//     the C library's;
 //   - as the closing rule of Tokyo's zone file (whose last transition was
-//     in 1951), the same, when the file proves the year free of daylight
-//     time.
-// TZ is read again after each change (tzset()), and every zone file has a
-// name of its own and is kept until the next one exists, so that the C
-// library, which reads a file again only under a name, or an inode and
-// time, that it has not read last, reads each one. TZDIR names an empty folder,
-// so that no text is taken for the name of a zone file.
+//     in 1951), the same for 2025.
+// TZ is read again after each change (tzset()); the same text as before
+// leaves the C library with that text's rule. Every zone file has a name
+// of its own and is kept until the next one exists, so that the C library,
+// which reads a file again only under a name, or an inode and time, that it
+// has not read last, reads each one. TZDIR names an empty folder, so that
+// no text is taken for the name of a zone file, and no file "posixrules" is
+// found; a text that names a file all the same is left out.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,6 +31,7 @@
 
 #include "platform/calendar.h"
 #include "platform/zone_data/zone_data.h"
+#include "zone_oracle.h"
 
 namespace {
 
@@ -39,20 +42,22 @@ void check(bool condition, const char* what) {
   }
 }
 
-// The local year 2025, with two days to spare on either side.
-const long long kFrom = days_from_civil(2025, 1, 1) * 86400 - 2 * 86400;
-const long long kTo = days_from_civil(2026, 1, 1) * 86400 + 2 * 86400;
+long long year_start(long long year) {
+  return days_from_civil(year, 1, 1) * 86400;
+}
 
-bool c_library_finds_daylight_time(const std::string& tz) {
+void set_tz(const std::string& tz) {
   check(setenv("TZ", tz.c_str(), 1) == 0, "TZ cannot be set");
   tzset();
-  for (long long t = kFrom; t <= kTo; t += 3600) {
-    const std::time_t instant = static_cast<std::time_t>(t);
-    std::tm tm{};
-    if (localtime_r(&instant, &tm) != nullptr && tm.tm_isdst > 0)
-      return true;
-  }
-  return false;
+}
+
+void check_agrees(ZoneData* zone, long long year, long long grid) {
+  const std::string difference =
+      zone_states_disagree(zone, year_start(year) - 2 * 86400,
+                           year_start(year + 1) + 2 * 86400, grid, 2000);
+  if (!difference.empty())
+    std::fprintf(stderr, "%s\n", difference.c_str());
+  check(difference.empty(), "the C library's states differ from the data's");
 }
 
 // Tokyo's zone file, whose last transition was in 1951 (to standard time),
@@ -109,18 +114,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     ++length;
   const std::string rule(reinterpret_cast<const char*>(data), length);
 
-  if (rule_proves_no_daylight_time(rule))
-    check(!c_library_finds_daylight_time(rule),
-          "a rule text proved free of daylight time has daylight time");
+  ZoneData zone;
+  // A text that starts with ':', or names a file that exists (a path, or
+  // one that climbs out of TZDIR), is a zone file's name to the C library,
+  // which the reader of rule texts is never given.
+  const std::string path =
+      rule.empty() || rule[0] == '/' ? rule : folder + "/no-zones/" + rule;
+  if (!rule.empty() && rule[0] != ':' && access(path.c_str(), F_OK) != 0 &&
+      read_rule(rule, &zone.rule)) {
+    set_tz(rule);
+    check_agrees(&zone, 2025, 3 * 3600);
+    check_agrees(&zone, 1969, 24 * 3600);
+  }
 
   static const std::vector<unsigned char> without_rule = zone_without_rule();
   std::vector<unsigned char> file = without_rule;
   file.insert(file.end(), rule.begin(), rule.end());
   file.push_back('\n');
-  if (!zone_file_proves_no_daylight_time(file.data(), file.size(), kFrom, kTo))
+  ZoneData file_zone;
+  file_zone.is_file = true;
+  if (read_zone_file(file.data(), file.size(), &file_zone.file) !=
+      ZoneRead::kData)
     return 0;
-  const std::string path = folder + "/zone-" + std::to_string(++files);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  const std::string file_path = folder + "/zone-" + std::to_string(++files);
+  const int fd = open(file_path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   check(fd >= 0, "a zone file cannot be made");
   check(
       write(fd, file.data(), file.size()) == static_cast<ssize_t>(file.size()),
@@ -128,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   close(fd);
   if (!last_file.empty())
     unlink(last_file.c_str());
-  last_file = path;
-  check(!c_library_finds_daylight_time(":" + path),
-        "a zone file proved free of daylight time has daylight time");
+  last_file = file_path;
+  set_tz(":" + file_path);
+  check_agrees(&file_zone, 2025, 3 * 3600);
   return 0;
 }

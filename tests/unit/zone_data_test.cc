@@ -1,6 +1,8 @@
-// The reader of a zone's own data: what it proves from real zone files of
-// the system's database, and that no file, however made, makes it read
-// outside what it was given or prove what the file does not say.
+// The reader of a zone's own data, with the C library as the oracle: the
+// states it gives real zone files of the system's database, files made by
+// changing each field of a valid one (taken or refused as the C library
+// takes them), and rule texts of every form; and that no file, however
+// made, makes it read outside what it was given.
 #include "platform/zone_data/zone_data.h"
 
 #include <fcntl.h>
@@ -22,11 +24,18 @@
 
 #include "platform/calendar.h"
 #include "temporary_folder.h"
+#include "zone_oracle.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
+
+constexpr long long kDay = 86400;
+
+long long year_start(long long year) {
+  return days_from_civil(year, 1, 1) * kDay;
+}
 
 Bytes read_zone(const std::string& name) {
   std::ifstream in(std::string(kZoneFolder) + "/" + name, std::ios::binary);
@@ -34,78 +43,305 @@ Bytes read_zone(const std::string& name) {
                std::istreambuf_iterator<char>());
 }
 
-bool proves(const Bytes& data, long long year) {
-  const InstantSpan span = local_year_span(year);
-  // A copy of exactly the file's size, so that the sanitizers see any read
-  // past its end.
-  std::unique_ptr<unsigned char[]> copy(new unsigned char[data.size() + 1]);
-  std::copy(data.begin(), data.end(), copy.get());
-  return zone_file_proves_no_daylight_time(copy.get(), data.size(), span.from,
-                                           span.to);
+void write_file(const fs::path& path, const Bytes& data) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()),
+             static_cast<std::streamsize>(data.size()));
 }
 
-void put_u32(Bytes* data, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    (*data)[at + i] = static_cast<unsigned char>(value >> (24 - 8 * i));
-}
-
-std::uint32_t get_u32(const Bytes& data, std::size_t at) {
-  return std::uint32_t{data[at]} << 24 | std::uint32_t{data[at + 1]} << 16 |
-         std::uint32_t{data[at + 2]} << 8 | data[at + 3];
-}
-
-// The first header and data block of a file alone, marked version 1 (such a
-// file ends with its last transition's type; anything after it is ignored).
-Bytes version_1_part(const Bytes& file) {
-  const std::uint64_t block =
-      get_u32(file, 32) * 5ull + get_u32(file, 36) * 6ull + get_u32(file, 40) +
-      get_u32(file, 28) * 8ull + get_u32(file, 24) + get_u32(file, 20);
-  Bytes part(file.begin(), file.begin() + 44 + block);
-  part[4] = '\0';
-  return part;
-}
-
-TEST(ZoneData, ProvesYearsWithoutDaylightTimeFromRealZoneFiles) {
-  // The answers are those of past years, which the database keeps as they
-  // are. Read on a host of either byte order.
-  const struct {
-    const char* zone;
-    long long year;
-    bool no_daylight_time;
-  } cases[] = {
-      {"Etc/UTC", 2025, true},
-      {"Asia/Tokyo", 2025, true},
-      {"Asia/Tokyo", 1950, false},  // the post-war daylight time
-      {"Asia/Kolkata", 2025, true},
-      {"Europe/Moscow", 2025, true},
-      {"Europe/Moscow", 2010, false},
-      {"Europe/Minsk", 2015, true},
-      {"America/New_York", 2025, false},
-      {"America/Sao_Paulo", 2020, true},
-      {"America/Sao_Paulo", 2018, false},
-      {"Australia/Sydney", 2025, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.year));
-    const Bytes data = read_zone(c.zone);
-    ASSERT_GT(data.size(), 44u);
-    EXPECT_EQ(proves(data, c.year), c.no_daylight_time);
+// TZDIR set for as long as it lives, and unset after, however the test
+// ends.
+struct ScopedTzdir {
+  explicit ScopedTzdir(const fs::path& folder) {
+    setenv("TZDIR", folder.c_str(), 1);
   }
-  // Far past the last transition, by the closing rule: Tokyo's has no
-  // daylight part, New York's has one.
-  EXPECT_TRUE(proves(read_zone("Asia/Tokyo"), 2100));
-  EXPECT_FALSE(proves(read_zone("America/New_York"), 2100));
+  ~ScopedTzdir() {
+    unsetenv("TZDIR");
+    unsetenv("TZ");
+    tzset();
+  }
+  ScopedTzdir(const ScopedTzdir&) = delete;
+  ScopedTzdir& operator=(const ScopedTzdir&) = delete;
+};
+
+void set_tz(const std::string& tz) {
+  ASSERT_EQ(setenv("TZ", tz.c_str(), 1), 0);
+  tzset();
 }
 
-TEST(ZoneData, HostileFilesProveNothing) {
-  const Bytes tokyo = read_zone("Asia/Tokyo");
-  ASSERT_TRUE(proves(tokyo, 2025));
-  std::vector<std::pair<std::string, Bytes>> files;
+// A zone file's bytes and the data read from them, which point into them.
+// An exact copy, so that the sanitizers see any read past the end.
+struct FileZone {
+  std::unique_ptr<unsigned char[]> bytes;
+  ZoneData zone;
+  ZoneRead read;
+  explicit FileZone(const Bytes& data)
+      : bytes(new unsigned char[data.size() + 1]) {
+    std::copy(data.begin(), data.end(), bytes.get());
+    zone.is_file = true;
+    read = read_zone_file(bytes.get(), data.size(), &zone.file);
+  }
+};
 
-  // Every file cut short of its end.
-  for (std::size_t size = 0; size < tokyo.size(); ++size)
-    files.push_back({"cut at " + std::to_string(size),
-                     Bytes(tokyo.begin(), tokyo.begin() + size)});
+TEST(ZoneData, RealZoneFilesGiveTheCLibrarysStates) {
+  // Both hemispheres, half-hour daylight time (Lord Howe), negative
+  // daylight time (Dublin, Casablanca), wartime double summer time
+  // (London), none since long ago (Tokyo), a zone file's closing rule far
+  // past its transitions.
+  for (const char* name :
+       {"America/New_York", "Australia/Sydney", "Australia/Lord_Howe",
+        "Europe/Dublin", "Africa/Casablanca", "Europe/London", "Asia/Tokyo",
+        "Asia/Kolkata", "America/Sao_Paulo", "Etc/UTC"}) {
+    SCOPED_TRACE(name);
+    FileZone file(read_zone(name));
+    ASSERT_EQ(file.read, ZoneRead::kData);
+    set_tz(std::string(":") + kZoneFolder + "/" + name);
+    EXPECT_EQ(zone_states_disagree(&file.zone, year_start(1900),
+                                   year_start(2040), kDay),
+              "");
+    EXPECT_EQ(zone_states_disagree(&file.zone, year_start(2099),
+                                   year_start(2102), 3600),
+              "");
+  }
+}
+
+// A version 2 zone file, its parts given one by one so that a test can
+// change any of them; the counts are those of the parts, unless a test
+// changes the bytes after.
+struct ZoneFileParts {
+  char version = '2';
+  std::vector<long long> times;
+  Bytes indices;
+  struct Type {
+    long long offset;
+    unsigned char daylight, abbreviation;
+  };
+  std::vector<Type> types;
+  std::string chars;
+  std::vector<std::pair<long long, long long>> leaps;
+  Bytes standard_flags, ut_flags;
+  std::string footer;  // what follows the second block
+
+  void put(Bytes* out, std::uint64_t value, int bytes) const {
+    for (int i = bytes - 1; i >= 0; --i)
+      out->push_back(static_cast<unsigned char>(value >> (8 * i)));
+  }
+  void block(Bytes* out, int time_bytes) const {
+    out->insert(out->end(), {'T', 'Z', 'i', 'f'});
+    out->push_back(static_cast<unsigned char>(version));
+    out->insert(out->end(), 15, 0);
+    for (std::size_t count :
+         {ut_flags.size(), standard_flags.size(), leaps.size(), times.size(),
+          types.size(), chars.size()})
+      put(out, count, 4);
+    for (long long time : times)
+      put(out, static_cast<std::uint64_t>(time), time_bytes);
+    out->insert(out->end(), indices.begin(), indices.end());
+    for (const Type& type : types) {
+      put(out, static_cast<std::uint64_t>(type.offset), 4);
+      out->push_back(type.daylight);
+      out->push_back(type.abbreviation);
+    }
+    out->insert(out->end(), chars.begin(), chars.end());
+    for (const auto& [time, correction] : leaps) {
+      put(out, static_cast<std::uint64_t>(time), time_bytes);
+      put(out, static_cast<std::uint64_t>(correction), 4);
+    }
+    out->insert(out->end(), standard_flags.begin(), standard_flags.end());
+    out->insert(out->end(), ut_flags.begin(), ut_flags.end());
+  }
+  Bytes bytes() const {
+    Bytes out;
+    block(&out, 4);
+    if (version == '\0')
+      return out;
+    block(&out, 8);
+    out.insert(out.end(), footer.begin(), footer.end());
+    return out;
+  }
+  // Where the second header starts.
+  std::size_t second_header() const {
+    ZoneFileParts first = *this;
+    first.version = '\0';
+    return first.bytes().size();
+  }
+};
+
+// Standard time AAA at UTC, and daylight time BBB an hour ahead from March
+// to May 2025; after that the closing rule.
+ZoneFileParts valid_parts() {
+  ZoneFileParts parts;
+  parts.times = {year_start(2025) + 59 * kDay, year_start(2025) + 120 * kDay};
+  parts.indices = {1, 0};
+  parts.types = {{0, 0, 0}, {3600, 1, 4}};
+  parts.chars = std::string("AAA\0BBB\0", 8);
+  parts.standard_flags = {0, 0};
+  parts.ut_flags = {0, 0};
+  parts.footer = "\nAAA0\n";
+  return parts;
+}
+
+// A name for TZ that no earlier case had, and that the C library reads as a
+// rule with daylight time from 10 April to 19 July, where a file of that
+// name is refused: letters alone, then the rest of the rule.
+std::string fresh_rule_name() {
+  static int count = 0;
+  std::string letters;
+  for (int n = count++, i = 0; i < 4; ++i, n /= 26)
+    letters += static_cast<char>('A' + n % 26);
+  return "Q" + letters + "3RRR,J100,J200";
+}
+
+TEST(ZoneData, FilesAreTakenWhereTheCLibraryTakesThem) {
+  TemporaryFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  // The files lie under TZDIR, named by a rule: a file the C library
+  // refuses leaves it that rule. No file "posixrules" is there.
+  const ScopedTzdir tzdir(folder.path);
+  struct Case {
+    std::string what;
+    Bytes data;
+    int expected;  // a ZoneRead, or -1 where the C library alone decides
+  };
+  std::vector<Case> cases;
+  const ZoneFileParts valid = valid_parts();
+  const Bytes valid_bytes = valid.bytes();
+  const std::size_t second = valid.second_header();
+  const int kData = static_cast<int>(ZoneRead::kData);
+  const int kRefused = static_cast<int>(ZoneRead::kRefused);
+  cases.push_back({"valid", valid_bytes, kData});
+  // Each count of either header one more and one less than the data.
+  const char* const count_names[] = {"UT flags",     "standard flags",
+                                     "leap seconds", "transitions",
+                                     "types",        "abbreviation bytes"};
+  for (std::size_t header : {std::size_t{0}, second})
+    for (int field = 0; field < 6; ++field)
+      for (int change : {1, -1}) {
+        Bytes data = valid_bytes;
+        unsigned char& low = data[header + 20 + 4 * field + 3];
+        low = static_cast<unsigned char>(low + change);
+        cases.push_back({std::string(header == 0 ? "first" : "second") +
+                             " header's count of " + count_names[field] +
+                             (change > 0 ? " + 1" : " - 1"),
+                         data, -1});
+      }
+  // More flags than types: refused, though the data block holds them.
+  for (bool ut : {false, true}) {
+    ZoneFileParts parts = valid;
+    (ut ? parts.ut_flags : parts.standard_flags).push_back(0);
+    cases.push_back(
+        {ut ? "more UT flags than types" : "more standard flags than types",
+         parts.bytes(), kRefused});
+  }
+  // Type indices, daylight flags and abbreviation indices at and past
+  // their limits.
+  {
+    ZoneFileParts parts = valid;
+    parts.indices[1] = 2;
+    cases.push_back(
+        {"a transition's type past the types", parts.bytes(), kRefused});
+    parts.types.push_back({7200, 0, 0});
+    cases.push_back(
+        {"a transition's type the last type", parts.bytes(), kData});
+  }
+  for (unsigned char flag : {1, 2, 255}) {
+    ZoneFileParts parts = valid;
+    parts.types[0].daylight = flag;
+    cases.push_back({"daylight flag " + std::to_string(flag), parts.bytes(),
+                     flag > 1 ? kRefused : kData});
+  }
+  for (unsigned char index : {3, 7, 8, 9, 255}) {
+    ZoneFileParts parts = valid;
+    parts.types[1].abbreviation = index;
+    cases.push_back({"abbreviation index " + std::to_string(index),
+                     parts.bytes(), index > 8 ? kRefused : kData});
+  }
+  // Versions: none reads the first block alone, any other the second.
+  for (char version : {'\0', '3', '4', 'x'}) {
+    ZoneFileParts parts = valid;
+    parts.version = version;
+    cases.push_back({std::string("version byte ") +
+                         std::to_string(static_cast<int>(version)),
+                     parts.bytes(), kData});
+  }
+  // The closing rule, in every form: missing, a newline alone, empty,
+  // without its first or last newline, with bytes or a NUL after it, with
+  // daylight time, and with a daylight part but no rules.
+  const struct {
+    const char* footer;
+    std::size_t size;
+    int expected;
+  } footers[] = {
+      {"", 0, kRefused},
+      {"\n", 1, kRefused},
+      {"\n\n", 2, kData},
+      {"\nAAA0", 5, kData},
+      {"AAA0\n", 5, kData},
+      {"\nAAA0\nX", 7, kData},
+      {"\nAAA0\0junk\n", 11, kData},
+      {"\nAAA0BBB,J100/0,J100/0:30\n", 26, kData},
+      {"\nAAA0BBB,M1.1.0/-24,J1/1\n", 25, kData},
+      {"\nAAA0BBB\n", 9, kData},
+  };
+  for (const auto& footer : footers) {
+    ZoneFileParts parts = valid;
+    parts.footer = std::string(footer.footer, footer.size);
+    cases.push_back({"closing rule \"" + parts.footer + "\"", parts.bytes(),
+                     footer.expected});
+  }
+  // The second header without its magic; leap seconds, ascending and not.
+  {
+    Bytes data = valid_bytes;
+    data[second] = 'X';
+    cases.push_back({"second header without its magic", data, kRefused});
+    ZoneFileParts parts = valid;
+    parts.leaps = {{year_start(2025) + 100 * kDay, 1},
+                   {year_start(2025) + 200 * kDay, 2}};
+    cases.push_back({"leap seconds", parts.bytes(), kData});
+    std::swap(parts.leaps[0], parts.leaps[1]);
+    cases.push_back({"leap seconds out of order", parts.bytes(),
+                     static_cast<int>(ZoneRead::kOffsetsOnly)});
+  }
+  // Every file cut short.
+  for (std::size_t size = 0; size < valid_bytes.size(); ++size)
+    cases.push_back({"cut at " + std::to_string(size),
+                     Bytes(valid_bytes.begin(), valid_bytes.begin() + size),
+                     size < valid_bytes.size() - valid.footer.size() + 2
+                         ? kRefused
+                         : kData});
+
+  int refused = 0;
+  int taken = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileZone file(c.data);
+    if (c.expected >= 0) {
+      EXPECT_EQ(static_cast<int>(file.read), c.expected);
+    }
+    if (file.read != ZoneRead::kData && file.read != ZoneRead::kRefused)
+      continue;
+    const std::string name = fresh_rule_name();
+    write_file(folder.path / name, c.data);
+    set_tz(name);
+    ZoneData zone = file.zone;
+    if (file.read == ZoneRead::kRefused) {
+      ++refused;
+      zone = ZoneData();
+      ASSERT_TRUE(read_rule(name, &zone.rule));
+    } else {
+      ++taken;
+    }
+    EXPECT_EQ(
+        zone_states_disagree(&zone, year_start(2024), year_start(2027), 1800),
+        "");
+  }
+  EXPECT_GT(refused, 20);
+  EXPECT_GT(taken, 15);
+}
+
+// The reader's bytes stay within the file, whatever its counts claim.
+TEST(ZoneData, HostileCountsStayWithinTheFile) {
+  const Bytes tokyo = read_zone("Asia/Tokyo");
   // Counts whose sizes wrap around 32 bits: 0x33333334 transitions take
   // 5 * 0x33333334 = 2^32 + 4 bytes; 0x2AAAAAAB types take 2^32 + 2.
   for (const auto& [field, count] :
@@ -114,116 +350,37 @@ TEST(ZoneData, HostileFilesProveNothing) {
                                                           {40, 0xFFFFFFFF},
                                                           {28, 0x20000000},
                                                           {20, 0xFFFFFFFF}}) {
-    Bytes first = tokyo;  // in the first header: the second is misplaced
-    put_u32(&first, field, count);
-    files.push_back({"first header, field " + std::to_string(field), first});
-    Bytes v1 = version_1_part(tokyo);
-    put_u32(&v1, field, count);
-    files.push_back({"version 1, field " + std::to_string(field), v1});
-    Bytes second = tokyo;
-    put_u32(&second, version_1_part(tokyo).size() + field, count);
-    files.push_back({"second header, field " + std::to_string(field), second});
+    SCOPED_TRACE(field);
+    Bytes data = tokyo;
+    for (int i = 0; i < 4; ++i)
+      data[field + i] = static_cast<unsigned char>(count >> (24 - 8 * i));
+    EXPECT_EQ(FileZone(data).read, ZoneRead::kRefused);
   }
   // The crafted 109-byte file: a header whose transitions wrap a 32-bit
   // size to 4 bytes, and 65 bytes of anything.
   Bytes crafted(109, 0x41);
   std::copy_n("TZif2", 5, crafted.begin());
   std::fill(crafted.begin() + 5, crafted.begin() + 44, 0);
-  put_u32(&crafted, 32, 0x33333334);
-  put_u32(&crafted, 36, 1);
-  files.push_back({"crafted", crafted});
-  // A second header that is not one.
-  Bytes no_second = tokyo;
-  no_second[version_1_part(tokyo).size()] = 'X';
-  files.push_back({"second header without its magic", no_second});
-  // No types at all.
-  Bytes no_types = version_1_part(tokyo);
-  put_u32(&no_types, 36, 0);
-  files.push_back({"no types", no_types});
-  // The closing rule without its newlines, or with one inside.
-  Bytes open_rule = tokyo;
-  open_rule.pop_back();
-  files.push_back({"rule without its last newline", open_rule});
-  Bytes broken_rule = tokyo;
-  broken_rule[tokyo.size() - 2] = '\n';
-  files.push_back({"rule with a newline inside", broken_rule});
-
-  for (const auto& [what, data] : files) {
-    SCOPED_TRACE(what);
-    EXPECT_FALSE(proves(data, 2025));
-  }
-}
-
-TEST(ZoneData, RuleTexts) {
-  const struct {
-    const char* rule;
-    bool proves;
-  } cases[] = {
-      // A standard name and offset, and nothing after.
-      {"JST-9", true},
-      {"<+0330>-3:30", true},
-      {"<+0530>-5:30", true},
-      {"UTC0", true},
-      {"EST5", true},
-      {"est5", true},
-      {"AAA+3:00:00", true},
-      // The hours as sscanf reads them: blanks and a sign of their own.
-      {"EST+ 5", true},
-      {"EST-+5", true},
-      {"EST+-5", true},
-      {"EST5: 30:\t-15", true},
-      // A daylight part, with or without rules, of any case.
-      {"EST5EDT", false},
-      {"EST5EDT,M3.2.0,M11.1.0", false},
-      {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", false},
-      {"AAA3BBB", false},
-      {"abc3def", false},
-      {"EST+ 5EDT,M3.2.0,M11.1.0", false},
-      {"EST-+5EDT,M3.2.0,M11.1.0", false},
-      // Anything after the offset, however short, is a daylight part.
-      {"AAA3:", false},
-      {"EST5:00:00:00", false},
-      {"EST5:00:", false},
-      {"EST5 ", false},
-      {"EST5\n", false},
-      {"EST5,", false},
-      {"EST5 :30", false},
-      // Not rules (the C library reads them as UTC): left open.
-      {"", false},
-      {"3", false},
-      {"EST", false},
-      {"EST 5", false},
-      {"EST+", false},
-      {"AB5", false},
-      {"<AB>5", false},
-      {"<+03", false},
-      {"<+03>", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.rule);
-    EXPECT_EQ(rule_proves_no_daylight_time(c.rule), c.proves);
-  }
+  crafted[32] = 0x33;
+  crafted[33] = 0x33;
+  crafted[34] = 0x33;
+  crafted[35] = 0x34;
+  crafted[39] = 1;
+  EXPECT_EQ(FileZone(crafted).read, ZoneRead::kRefused);
 }
 
 // TZ rule texts built from the pieces of the C library's grammar, right and
 // wrong: every standard name, offset and what follows it.
 std::vector<std::string> generated_rule_texts() {
-  // Names of either case, quoted names, and texts that are no name.
   const char* const names[] = {"EST",  "est",  "<+0530>", "AB",
                                "<AB>", "<+03", ""};
-  // The offset's own sign, then the blanks and sign that the hours (5) may
-  // have.
   const char* const signs[] = {"",   "+",  "-",  "+ ", "-\t",
                                "+-", "-+", "--", " ",  "+x"};
-  // Minutes and seconds, whole or not, and colons past them.
   const char* const rests[] = {"",         ":30",  ":30:15", ": 30",
                                ":-30:+15", ":",    ":30:",   ":30:15:00",
                                ":30:15:",  " :30", ":x"};
-  // Daylight parts with and without rules, of either case, and anything
-  // else that may follow.
   const char* const tails[] = {"",
                                "EDT",
-                               "edt",
                                "EDT,M3.2.0,M11.1.0",
                                "edt4,J100,J110",
                                "<+0630>,M3.5.0/-2,M10.5.0/-1",
@@ -231,7 +388,6 @@ std::vector<std::string> generated_rule_texts() {
                                ",M3.2.0,M11.1.0",
                                ":",
                                " ",
-                               "\n",
                                "x"};
   std::vector<std::string> texts;
   for (const char* name : names)
@@ -242,100 +398,90 @@ std::vector<std::string> generated_rule_texts() {
   return texts;
 }
 
-// Whether the C library finds daylight time at any hour of the local year
-// 2025 with TZ set to `tz`. TZ is read again at every call (tzset()); the C
-// library reads a zone file again only under a name, or an inode and time,
-// it has not read before.
-bool c_library_finds_daylight_time(const std::string& tz) {
-  EXPECT_EQ(setenv("TZ", tz.c_str(), 1), 0);
-  tzset();
-  const InstantSpan span = local_year_span(2025);
-  for (long long t = span.from; t <= span.to; t += 3600) {
-    const std::time_t instant = static_cast<std::time_t>(t);
-    std::tm tm{};
-    if (localtime_r(&instant, &tm) != nullptr && tm.tm_isdst > 0)
-      return true;
-  }
-  return false;
-}
+// Rules whose changes fall where a rule's arithmetic is hardest: periods of
+// minutes and seconds, times of change far outside their day, both ways,
+// every day form, leap years, years before 1970, offsets past 24 hours,
+// and numbers read modulo 2^16.
+const char* const kHardRules[] = {
+    "STD0DST,J100/0:15,J100/1:45",
+    "STD0DST,J100/0:00:00,J100/1:00:01",
+    "AAA24BBB0,J1/-22,J1/8",
+    "AAA-24BBB0,J365/20,J365/30",
+    "AAA3BBB,J365/23:59:59,J1/0",
+    "AAA0BBB,M1.1.0/-167,M12.5.6/167",
+    "AAA0BBB,0/0,365/23",
+    "AAA0BBB,59/0,60/0",
+    "AAA0BBB,J59/0,J60/0",
+    "AAA0BBB,M2.5.0,M2.5.1",
+    "AAA0BBB,M2.4.4/1000,M3.1.1/-1000",
+    "AAA30BBB40,M3.2.0,M11.1.0",
+    "AAA-99:99:99BBB,M3.2.0,M11.1.0",
+    "AAA+-5BBB,M3.2.0/--5,M11.1.0/+-1",
+    "AAA5BBB,M-65533.2.0,M 11.+1.0/ 3",
+    "AAA5BBB,M3.2.0",
+    "AAA5,M3.2.0,M11.1.0",
+    "AAA5,",
+    "AAA-10BBB,M10.1.0,M4.1.0/3",
+    "AAA5BBB,J60/,J300/-",
+    "AAA5BBB,J60/-,J300/:",
+};
 
-// Whether the rule texts and zone files that the judgement proves free of
-// daylight time are so for the C library itself: TZ set to the text, and to
-// a zone file (Tokyo's, whose last transition was in 1951) with the text as
-// its closing rule.
-TEST(ZoneData, WhatTheRulesProveTheCLibraryAgreesWith) {
+// Rules whose daylight part the C library does not read whole: a second
+// rule of change that is no rule, a time of change with nothing after the
+// '/', and numbers too long to be read here.
+const char* const kUnreadableRules[] = {
+    "AAA5BBB,J60/x,J300/-",
+    "AAA5BBB,J60,J300/",
+    "AAA5BBB,J60,X",
+    "AAA5BBB,M13.1.0,J300",
+    "AAA5BBB,J366,J300",
+    "AAA5BBB,J0,J300",
+    "AAA1234567890BBB,J1,J2",
+    "AAA5BBB,J1/1234567890,J2",
+    "AAA5BBB",
+    "AAA5BBB4",
+    "AAA5BBB,",
+};
+
+TEST(ZoneData, RuleTextsGiveTheCLibrarysStates) {
   TemporaryFolder folder;
   ASSERT_FALSE(folder.path.empty());
   // No zone file is found under a text's name: the C library reads every
-  // text as a rule (and a daylight part without rules by its defaults).
-  const fs::path no_zones = folder.path / "no-zones";
-  fs::create_directories(no_zones);
-  ASSERT_EQ(setenv("TZDIR", no_zones.c_str(), 1), 0);
-  const Bytes tokyo = read_zone("Asia/Tokyo");
-  ASSERT_EQ(std::string(tokyo.end() - 7, tokyo.end()), "\nJST-9\n");
-  const Bytes without_rule(tokyo.begin(), tokyo.end() - 6);
-  std::vector<std::string> texts = generated_rule_texts();
-  // The closing rule of a zone file may also be empty: then the last type
-  // holds, which in Tokyo's file is standard time.
-  texts.push_back("");
-  int proved_rules = 0;
-  int proved_files = 0;
+  // text as a rule.
+  const ScopedTzdir tzdir(folder.path);
+  int read = 0;
+  for (const char* text : kHardRules) {
+    SCOPED_TRACE(text);
+    ZoneData zone;
+    ASSERT_TRUE(read_rule(text, &zone.rule));
+    ++read;
+    set_tz(text);
+    for (long long year : {1960, 1970, 1971, 2024, 2025, 2100})
+      EXPECT_EQ(zone_states_disagree(&zone, year_start(year) - 10 * kDay,
+                                     year_start(year + 1) + 10 * kDay, 600),
+                "")
+          << year;
+  }
+  EXPECT_GT(read, 0);
+  for (const char* text : kUnreadableRules) {
+    ZoneData zone;
+    EXPECT_FALSE(read_rule(text, &zone.rule)) << text;
+  }
+  const std::vector<std::string> texts = generated_rule_texts();
+  int computed = 0;
   for (const std::string& text : texts) {
     SCOPED_TRACE("\"" + text + "\"");
-    if (rule_proves_no_daylight_time(text)) {
-      ++proved_rules;
-      EXPECT_FALSE(c_library_finds_daylight_time(text));
-    }
-    Bytes file = without_rule;
-    file.insert(file.end(), text.begin(), text.end());
-    file.push_back('\n');
-    if (proves(file, 2025)) {
-      // A fresh name, and every file kept until the end: no inode is used
-      // twice.
-      const fs::path path =
-          folder.path / ("zone-" + std::to_string(++proved_files));
-      std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(file.data()),
-                 static_cast<std::streamsize>(file.size()));
-      std::string tz(1, ':');
-      tz += path.string();
-      EXPECT_FALSE(c_library_finds_daylight_time(tz));
-    }
+    ZoneData zone;
+    if (!read_rule(text, &zone.rule))
+      continue;
+    ++computed;
+    set_tz(text);
+    EXPECT_EQ(zone_states_disagree(&zone, year_start(2025) - 2 * kDay,
+                                   year_start(2026) + 2 * kDay, 6 * 3600),
+              "");
   }
-  // Both kinds of text are there, and files of both kinds.
-  EXPECT_GT(proved_rules, 0);
-  EXPECT_LT(proved_rules, static_cast<int>(texts.size()) / 2);
-  EXPECT_EQ(proved_files, proved_rules + 1);
-  unsetenv("TZDIR");
-  unsetenv("TZ");
-  tzset();
-}
-
-TEST(ZoneData, ClosingRulesAreJudgedAsRuleTexts) {
-  // Tokyo's file, past its last transition in 1951, with other closing
-  // rules. An empty one is no rule: the last type, standard time, holds.
-  const Bytes tokyo = read_zone("Asia/Tokyo");
-  const Bytes without_rule(tokyo.begin(), tokyo.end() - 6);
-  const struct {
-    const char* rule;
-    bool proves;
-  } cases[] = {
-      {"JST-9", true},
-      {"JST+-9", true},
-      {"", true},
-      {"JST-9:", false},
-      {"JST-9:00:00:00", false},
-      {"JST-9JDT", false},
-      {"jst-9jdt", false},
-      {"JST", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.rule);
-    Bytes file = without_rule;
-    file.insert(file.end(), c.rule, c.rule + std::strlen(c.rule));
-    file.push_back('\n');
-    EXPECT_EQ(proves(file, 2100), c.proves);
-  }
+  // Most texts are read: all but those whose daylight part has no rules.
+  EXPECT_GT(computed, static_cast<int>(texts.size()) * 3 / 4);
 }
 
 // The zone as the C library finds it, from TZ and TZDIR.
@@ -351,38 +497,66 @@ class FindsTheZone : public ::testing::Test {
   // Writes a zone file into the folder; returns TZ naming it by its path.
   std::string write(const std::string& name, const Bytes& data) {
     const fs::path path = folder_.path / name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()),
-               static_cast<std::streamsize>(data.size()));
+    write_file(path, data);
     std::string tz(1, ':');
     tz += path.string();
     return tz;
   }
-  bool proves_2025(const char* tz) {
-    setenv("TZ", tz, 1);
-    const InstantSpan span = local_year_span(2025);
-    return zone_proves_no_daylight_time(span.from, span.to);
+  // What the data found for TZ are: "file" or "rule", and "+ daylight"
+  // when an instant of 2025 is daylight time for them; "offsets" or "none"
+  // when their states cannot be computed.
+  std::string found(const std::string& tz) {
+    setenv("TZ", tz.c_str(), 1);
+    static unsigned char buffer[kZoneFileCapacity];
+    ZoneData zone;
+    switch (read_current_zone(buffer, &zone)) {
+      case ZoneRead::kNone: return "none";
+      case ZoneRead::kOffsetsOnly: return "offsets";
+      case ZoneRead::kRefused: return "refused";
+      case ZoneRead::kData: break;
+    }
+    const std::string what = zone.is_file ? "file" : "rule";
+    for (long long at = year_start(2025); at < year_start(2026);) {
+      const ZoneState state = zone_state_at(&zone, at);
+      if (!state.known)
+        return what + " unknown";
+      if (state.daylight)
+        return what + " + daylight";
+      at = state.until;
+    }
+    return what;
   }
   TemporaryFolder folder_;
 };
 
 TEST_F(FindsTheZone, ByNamePathRuleAndTzdir) {
-  EXPECT_TRUE(proves_2025("Asia/Tokyo"));
-  EXPECT_TRUE(proves_2025(":Asia/Tokyo"));
-  EXPECT_TRUE(proves_2025("/usr/share/zoneinfo/Asia/Tokyo"));
-  EXPECT_FALSE(proves_2025("America/New_York"));
-  EXPECT_TRUE(proves_2025(""));  // the file "Universal"
-  EXPECT_TRUE(proves_2025("JST-9"));
-  EXPECT_FALSE(proves_2025("EST5EDT"));
+  EXPECT_EQ(found("Asia/Tokyo"), "file");
+  EXPECT_EQ(found(":Asia/Tokyo"), "file");
+  EXPECT_EQ(found("/usr/share/zoneinfo/Asia/Tokyo"), "file");
+  EXPECT_EQ(found("America/New_York"), "file + daylight");
+  EXPECT_EQ(found(""), "file");  // the file "Universal"
+  EXPECT_EQ(found("JST-9"), "rule");
+  EXPECT_EQ(found("EST5EDT,M3.2.0,M11.1.0"), "rule + daylight");
   // A name under TZDIR, which then holds the zones instead.
   write("Tokyo", read_zone("America/New_York"));
   setenv("TZDIR", folder_.path.c_str(), 1);
-  EXPECT_FALSE(proves_2025("Tokyo"));
-  // No such file under TZDIR: the C library reads the name as a rule, but
-  // it is none (the C library takes UTC), and the question is left open.
-  EXPECT_FALSE(proves_2025("Asia/Tokyo"));
+  EXPECT_EQ(found("Tokyo"), "file + daylight");
+  // No such file under TZDIR: the C library reads the name as a rule, and
+  // it is none: UTC.
+  EXPECT_EQ(found("Asia/Tokyo"), "rule");
+  // A daylight part without rules: the C library takes them from the file
+  // posixrules, or from its own defaults.
+  EXPECT_EQ(found("EST5EDT"), "offsets");
   // A rule, after the ':' that TZ may begin with.
-  EXPECT_TRUE(proves_2025(":JST-9"));
+  EXPECT_EQ(found(":JST-9"), "rule");
+  // A file the C library refuses: TZ is read as a rule instead.
+  ZoneFileParts parts = valid_parts();
+  parts.footer = "\n";
+  write("EST5EDT,M3.2.0,M11.1.0", parts.bytes());
+  EXPECT_EQ(found("EST5EDT,M3.2.0,M11.1.0"), "rule + daylight");
+  parts.footer = "\n\n";
+  write("QQQ5RRR,J1,J2", parts.bytes());
+  EXPECT_EQ(found("QQQ5RRR,J1,J2"), "file + daylight");
 }
 
 TEST_F(FindsTheZone, ReadsRegularFilesAloneAndNeverWaits) {
@@ -393,14 +567,14 @@ TEST_F(FindsTheZone, ReadsRegularFilesAloneAndNeverWaits) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string tz = ":" + fifo.string();
   // A FIFO without a writer: a plain open would wait for one.
-  EXPECT_FALSE(proves_2025(tz.c_str()));
+  EXPECT_EQ(found(tz), "none");
   // Fed with a zone file, and still open for writing: a read to its end
   // would wait for ever.
   const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   ASSERT_EQ(::write(writer, tokyo.data(), tokyo.size()),
             static_cast<ssize_t>(tokyo.size()));
-  EXPECT_FALSE(proves_2025(tz.c_str()));
+  EXPECT_EQ(found(tz), "none");
   close(writer);
   // Another, fed and closed: its bytes and their end can be read, but it is
   // not a regular file, whose bytes stay the same from one read to the next.
@@ -415,29 +589,29 @@ TEST_F(FindsTheZone, ReadsRegularFilesAloneAndNeverWaits) {
   ASSERT_EQ(::write(closed_writer, tokyo.data(), tokyo.size()),
             static_cast<ssize_t>(tokyo.size()));
   close(closed_writer);
-  std::string closed_tz(1, ':');
-  closed_tz += closed_fifo.string();
-  EXPECT_FALSE(proves_2025(closed_tz.c_str()));
+  EXPECT_EQ(found(":" + closed_fifo.string()), "none");
   close(reader);
   // A folder and a device.
-  EXPECT_FALSE(proves_2025((":" + folder_.path.string()).c_str()));
-  EXPECT_FALSE(proves_2025(":/dev/null"));
+  EXPECT_EQ(found(":" + folder_.path.string()), "none");
+  EXPECT_EQ(found(":/dev/null"), "none");
   alarm(0);
-  // The same bytes in a regular file prove.
-  EXPECT_TRUE(proves_2025(write("tokyo", tokyo).c_str()));
+  // The same bytes in a regular file are read.
+  EXPECT_EQ(found(write("tokyo", tokyo)), "file");
 }
 
-TEST_F(FindsTheZone, AFileLargerThanTheBufferProvesNothing) {
-  // A version 1 file proves with anything after its data, until the whole
+TEST_F(FindsTheZone, AFileLargerThanTheBufferIsNotRead) {
+  // A version 1 file is read with anything after its data, until the whole
   // no longer fits the reader's buffer.
-  Bytes data = version_1_part(read_zone("Asia/Tokyo"));
+  ZoneFileParts parts = valid_parts();
+  parts.version = '\0';
+  Bytes data = parts.bytes();
   const std::size_t data_size = data.size();
   data.resize(kZoneFileCapacity, 0);
-  EXPECT_TRUE(proves_2025(write("fits", data).c_str()));
+  EXPECT_EQ(found(write("fits", data)), "file + daylight");
   data.resize(kZoneFileCapacity + 1, 0);
-  EXPECT_FALSE(proves_2025(write("too-large", data).c_str()));
+  EXPECT_EQ(found(write("too-large", data)), "none");
   data.resize(data_size);
-  EXPECT_TRUE(proves_2025(write("plain", data).c_str()));
+  EXPECT_EQ(found(write("plain", data)), "file + daylight");
 }
 
 }  // namespace

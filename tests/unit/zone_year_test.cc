@@ -1,8 +1,12 @@
 // The C-library layer's judgement of a zone's year, compared with an
 // independent reference: the transitions zdump lists for every zone of the
-// system's zone database, 1900-2100, and a scan every half hour for a table
-// of TZ rules and zone files made here with zic, each also with data that
-// the zone's own reader cannot read, so that the search alone decides.
+// system's zone database, 1900-2100; a scan every half hour for a table of
+// TZ rules and zone files made here with zic, each also with data that the
+// zone's own reader cannot read, so that the search alone decides; and a
+// scan every five minutes (and every second where the local year changes)
+// for years of every shape: offsets of days, a year that begins twice,
+// daylight periods of minutes and of a second, at the year's first and last
+// seconds, and zone files the C library refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -258,6 +262,9 @@ bool compile_zone(const fs::path& folder, const std::string& source) {
 // zeros that the C library does not read, past the reader's buffer.
 std::string unreadable_zone(const std::string& tz, const fs::path& folder) {
   std::error_code error;
+  fs::create_directories(folder, error);
+  if (error)
+    return "";
   if (tz.compare(0, 1, ":") != 0) {
     fs::create_directories(folder / tz, error);
     if (error || setenv("TZDIR", folder.c_str(), 1) != 0)
@@ -326,12 +333,18 @@ TEST(ZoneYear, AgreesWithAScanForRulesAndZoneFiles) {
       } else {
         // The same zone to the C library, and nothing to the reader.
         EXPECT_EQ(years, readable_years) << "TZ=" << tz;
-        EXPECT_FALSE(zone_proves_no_daylight_time(noon_utc(2024, 1, 1),
-                                                  noon_utc(2029, 12, 31)))
+        unsigned char buffer[kZoneFileCapacity];
+        ZoneData zone;
+        EXPECT_EQ(read_current_zone(buffer, &zone), ZoneRead::kNone)
             << "TZ=" << tz;
       }
       for (int year = 2025; year <= 2028; ++year) {
         for (int month : {1, 7, 12}) {
+          // Without the data, a year with no daylight time is searched
+          // hour by hour across all the offsets a zone file may have:
+          // one instant of the years around the table's changes.
+          if (!readable && (month != 7 || year < 2026 || year > 2027))
+            continue;
           std::string failure;
           if (!judged_right(noon_utc(year, month, 15) - 43200,
                             years.count(year), &failure))
@@ -344,6 +357,229 @@ TEST(ZoneYear, AgreesWithAScanForRulesAndZoneFiles) {
     }
   }
   EXPECT_EQ(differences, 0);
+}
+
+// Whether the C library's local year `year` holds daylight time: every
+// five minutes of every instant that may be of it, for offsets of up to
+// `reach` seconds, and every second of each five minutes in which the
+// local year changes. (Every daylight period of the cases below begins on
+// a multiple of five minutes, or at the year's edge.)
+bool c_library_year_has_daylight(int year, long long reach) {
+  constexpr std::time_t kStep = 300;
+  const std::time_t from = noon_utc(year, 1, 1) - 43200 - reach;
+  const std::time_t to = noon_utc(year + 1, 1, 1) - 43200 + reach;
+  const auto daylight_of_year = [year](const std::tm& tm) {
+    return tm.tm_year + 1900 == year && tm.tm_isdst > 0;
+  };
+  std::tm previous{};
+  for (std::time_t t = from; t < to; t += kStep) {
+    std::tm tm{};
+    if (localtime_r(&t, &tm) == nullptr)
+      continue;
+    if (daylight_of_year(tm))
+      return true;
+    if (t != from && tm.tm_year != previous.tm_year)
+      for (std::time_t second = t - kStep + 1; second < t; ++second) {
+        std::tm within{};
+        if (localtime_r(&second, &within) != nullptr &&
+            daylight_of_year(within))
+          return true;
+      }
+    previous = tm;
+  }
+  return false;
+}
+
+// The shapes of year that a search of samples misses, each judged at
+// instants of 2024-2026, with and without the zone's data, against the C
+// library's own year. TZ is a rule, or a zone file compiled here.
+TEST(ZoneYear, EveryShapeOfYearAgreesWithTheCLibrary) {
+  TemporaryFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  ASSERT_TRUE(
+      compile_zone(folder.path,
+                   // An hour of daylight time just after local midnight on 1
+                   // January 2025, in zones two to four days from UTC.
+                   "Rule Big 2025 2030 - Jan 1 0:00 1:00 D\n"
+                   "Rule Big 2025 2030 - Jan 1 2:00 0 S\n"
+                   "Zone Test/East47 47:00 Big X%sT\n"
+                   "Zone Test/West47 -47:00 Big Y%sT\n"
+                   "Zone Test/East100 100:00 Big Z%sT\n"
+                   "Zone Test/West100 -100:00 Big W%sT\n"
+                   // Half an hour of daylight time on 10 April 2025.
+                   "Rule Half 2025 only - Apr 10 0:15 1:00 D\n"
+                   "Rule Half 2025 only - Apr 10 1:45 0 S\n"
+                   "Zone Test/Half 0:00 Half H%sT\n"
+                   // Daylight time from 23:30 on 31 December 2024 to 00:10 on 1
+                   // January, when the clock falls back into 2024: 2025's only
+                   // daylight time is its first ten minutes, the end of a span
+                   // that began in 2024.
+                   "Zone Test/Late 0:00 - LST 2024 Dec 31 22:30u\n"
+                   "               0:00 1:00 LDT 2024 Dec 31 23:10u\n"
+                   "               0:00 - LST\n"))
+      << "zic (libc-bin) failed";
+  const std::string zones = folder.path.string() + "/Test/";
+  const long long kWeek = 8 * 86400;
+  const struct {
+    std::string tz;
+    long long reach;  // the zone's largest offset, and a day more
+    bool hourly;      // every daylight period an hour or longer, and not at
+                      // the year's edge: the search finds it without the data
+  } cases[] = {
+      {":" + zones + "East47", kWeek, true},
+      {":" + zones + "West47", kWeek, true},
+      {":" + zones + "East100", kWeek, true},
+      {":" + zones + "West100", kWeek, true},
+      {":" + zones + "Half", 2 * 86400, false},
+      {":" + zones + "Late", 2 * 86400, false},
+      // The clock falls back across local midnight on 1 January: the year
+      // begins, returns to the year before and begins again.
+      {"AAA24BBB0,J1/-22,J1/8", 3 * 86400, true},
+      {"AAA-24BBB0,J365/20,J365/30", 3 * 86400, true},
+      {"AAA-20BBB-24:59:59,J1/1,J1/3", 3 * 86400, true},
+      // Half an hour of daylight time, and one second (a change out of
+      // daylight time is given in daylight time).
+      {"STD0DST,J100/0:15,J100/1:45", 2 * 86400, false},
+      {"STD0DST,J100/0:00:00,J100/1:00:01", 2 * 86400, false},
+      // Daylight time in the year's last second alone; and from 23:30 on
+      // 31 December to 00:10, in both years.
+      {"AAA0BBB0,J365/23:59:59,J1/0", 2 * 86400, false},
+      {"AAA0BBB,J365/22:30,J365/24:10", 2 * 86400, false},
+  };
+  const fs::path unreadable = folder.path / "unreadable";
+  int differences = 0;
+  int with_daylight = 0;
+  int without = 0;
+  for (const auto& c : cases) {
+    // With the zone's data, and for the hourly cases also through a copy of
+    // the zone that the reader cannot read, which the search alone decides
+    // (in June 2025 alone: without the data, a year is searched hour by hour
+    // across all the offsets a zone file may have).
+    for (bool readable : {true, false}) {
+      if (!readable && !c.hourly)
+        continue;
+      const std::string tz =
+          readable ? c.tz : unreadable_zone(c.tz, unreadable);
+      ASSERT_FALSE(tz.empty()) << "TZ=" << c.tz << ": no unreadable copy";
+      ASSERT_EQ(setenv("TZ", tz.c_str(), 1), 0);
+      tzset();
+      // The C library's answer for each local year, found once.
+      std::map<int, bool> daylight_years;
+      for (int year = 2024; year <= 2026; ++year) {
+        for (int month : {1, 4, 6, 12}) {
+          if (!readable && (month != 6 || year != 2025))
+            continue;
+          std::tm local{};
+          const std::time_t instant = noon_utc(year, month, 1);
+          ASSERT_NE(localtime_r(&instant, &local), nullptr);
+          const int local_year = local.tm_year + 1900;
+          if (daylight_years.count(local_year) == 0) {
+            daylight_years[local_year] =
+                c_library_year_has_daylight(local_year, c.reach);
+            ++(daylight_years[local_year] ? with_daylight : without);
+          }
+          std::string failure;
+          if (!judged_right(instant, daylight_years[local_year], &failure)) {
+            ADD_FAILURE() << "TZ=" << tz << (readable ? "" : " (unreadable)")
+                          << " " << failure;
+            ++differences;
+          }
+        }
+      }
+      unsetenv("TZDIR");
+    }
+  }
+  EXPECT_EQ(differences, 0);
+  // Both answers are asked for.
+  EXPECT_GE(with_daylight, 13);
+  EXPECT_GE(without, 5);
+  unsetenv("TZ");
+  tzset();
+}
+
+// The search without the zone's data looks at the year's last second: a
+// year whose daylight time is that second alone has it. The rule is read
+// through a folder of its name, which the reader cannot read.
+TEST(ZoneYear, TheSearchLooksAtTheYearsLastSecond) {
+  TemporaryFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const std::string tz =
+      unreadable_zone("AAA0BBB0,J365/23:59:59,J1/0", folder.path);
+  ASSERT_FALSE(tz.empty());
+  ASSERT_EQ(setenv("TZ", tz.c_str(), 1), 0);
+  tzset();
+  for (int year : {2025, 2026}) {
+    ASSERT_TRUE(c_library_year_has_daylight(year, 2 * 86400));
+    std::string failure;
+    EXPECT_TRUE(judged_right(noon_utc(year, 6, 15), true, &failure)) << failure;
+  }
+  unsetenv("TZDIR");
+  unsetenv("TZ");
+  tzset();
+}
+
+// A zone file the C library refuses leaves it TZ as a rule: here EST5EDT
+// and its kin (EST5EDTA, ...), daylight time from the second Sunday of March
+// to the first of November. Each file is a one-type standard-time file
+// that tolvex would otherwise read as a year without daylight time. Each TZ
+// differs from the one before, or the C library would not read it again.
+TEST(ZoneYear, ZoneFilesTheCLibraryRefusesAreNotRead) {
+  TemporaryFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  ASSERT_TRUE(compile_zone(folder.path, "Zone Test/Std 3:00 - SST\n"))
+      << "zic (libc-bin) failed";
+  std::ifstream in(folder.path / "Test" / "Std", std::ios::binary);
+  const std::string valid((std::istreambuf_iterator<char>(in)),
+                          std::istreambuf_iterator<char>());
+  const std::size_t footer = valid.rfind('\n', valid.size() - 2);
+  ASSERT_NE(footer, std::string::npos);
+  // The second header: after the first and its data block.
+  const auto count = [&](std::size_t at) {
+    return (std::size_t{static_cast<unsigned char>(valid[at + 2])} << 8) |
+           static_cast<unsigned char>(valid[at + 3]);
+  };
+  const std::size_t second = 44 + count(32) * 5 + count(36) * 6 + count(40) +
+                             count(28) * 8 + count(24) + count(20);
+  // The first type's abbreviation index, in the second block.
+  const std::size_t abbreviation = second + 44 + count(second + 32) * 9 + 5;
+  std::vector<std::pair<std::string, std::string>> files;
+  files.push_back({"no closing rule", valid.substr(0, footer)});
+  files.push_back(
+      {"a closing rule of a newline alone", valid.substr(0, footer + 1)});
+  std::string past = valid;
+  past[abbreviation] = static_cast<char>(count(second + 40) + 1);
+  files.push_back({"an abbreviation index past the names", past});
+  std::string flags = valid;
+  flags[second + 27] = static_cast<char>(count(second + 36) + 1);
+  files.push_back({"more standard/wall flags than types", flags});
+  std::string ut = valid;
+  ut[second + 23] = static_cast<char>(count(second + 36) + 1);
+  files.push_back({"more UT/local flags than types", ut});
+  // And the valid file itself, read: no daylight time.
+  files.push_back({"valid", valid});
+  int index = 0;
+  for (const auto& [what, data] : files) {
+    SCOPED_TRACE(what);
+    // A folder of its own each, so that the C library reads each file.
+    const fs::path zones = folder.path / std::to_string(index++);
+    fs::create_directories(zones);
+    const std::string name = "EST5EDT" + std::string(index, 'A');
+    std::ofstream(zones / name, std::ios::binary) << data;
+    ASSERT_EQ(setenv("TZDIR", zones.c_str(), 1), 0);
+    ASSERT_EQ(setenv("TZ", name.c_str(), 1), 0);
+    tzset();
+    const bool has_daylight = c_library_year_has_daylight(2025, 2 * 86400);
+    EXPECT_EQ(has_daylight, what != "valid");
+    for (int month : {1, 7}) {
+      std::string failure;
+      EXPECT_TRUE(
+          judged_right(noon_utc(2025, month, 15), has_daylight, &failure))
+          << failure;
+    }
+  }
+  unsetenv("TZDIR");
+  unsetenv("TZ");
+  tzset();
 }
 
 }  // namespace

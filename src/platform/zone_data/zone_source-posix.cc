@@ -12,6 +12,7 @@
 #endif
 
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -95,7 +96,8 @@ bool append(const char* text, char* out, std::size_t capacity,
 
 }  // namespace
 
-bool zone_proves_no_daylight_time(long long from, long long to) {
+ZoneRead read_current_zone(unsigned char* buffer, ZoneData* zone) {
+  *zone = ZoneData();
 #ifdef __GLIBC__
   const char* tz = std::getenv("TZ");
   if (tz != nullptr && *tz == '\0')
@@ -107,37 +109,44 @@ bool zone_proves_no_daylight_time(long long from, long long to) {
   std::size_t length = 0;
   path[0] = '\0';
   if (contains(name, "../") && getauxval(AT_SECURE) != 0)
-    return false;
+    return ZoneRead::kNone;
   if (*name != '/') {
     const char* directory = std::getenv("TZDIR");
     if (directory == nullptr || *directory == '\0')
       directory = kZoneFolder;
     if (!append(directory, path, sizeof path, &length) ||
         !append("/", path, sizeof path, &length))
-      return false;
+      return ZoneRead::kNone;
   } else if (tz != nullptr) {
     const bool in_zone_folder =
         starts_with(name, kZoneFolder) && name[sizeof kZoneFolder - 1] == '/';
     if (!in_zone_folder && getauxval(AT_SECURE) != 0)
-      return false;
+      return ZoneRead::kNone;
   }
   if (*name == '\0' || !append(name, path, sizeof path, &length))
-    return false;
-  unsigned char data[kZoneFileCapacity];
+    return ZoneRead::kNone;
   std::size_t size = 0;
-  switch (read_file(path, data, sizeof data, &size)) {
+  switch (read_file(path, buffer, kZoneFileCapacity, &size)) {
     case FileRead::kRead:
-      return zone_file_proves_no_daylight_time(data, size, from, to);
-    case FileRead::kUnusable: return false;
+      zone->is_file = true;
+      if (const ZoneRead read = read_zone_file(buffer, size, &zone->file);
+          read != ZoneRead::kRefused)
+        return read;
+      zone->is_file = false;
+      break;
+    case FileRead::kUnusable: return ZoneRead::kNone;
     case FileRead::kMissing: break;
   }
-  // No file: the C library reads TZ as a rule (an unset TZ without the
-  // system zone's file is UTC).
-  return tz == nullptr ||
-         rule_proves_no_daylight_time(std::string_view(tz, length_of(tz)));
+  // No file, or one that glibc refuses: glibc reads TZ as a rule, but an
+  // unset TZ, or one naming the system zone's file, as UTC.
+  if (tz == nullptr || (starts_with(tz, kSystemZoneFile) &&
+                        tz[sizeof kSystemZoneFile - 1] == '\0'))
+    return ZoneRead::kData;
+  return read_rule(std::string_view(tz, length_of(tz)), &zone->rule)
+             ? ZoneRead::kData
+             : ZoneRead::kOffsetsOnly;
 #else
-  (void)from;
-  (void)to;
-  return false;
+  (void)buffer;
+  return ZoneRead::kNone;
 #endif
 }
