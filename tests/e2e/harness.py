@@ -268,9 +268,9 @@ def shown(value):
     text = repr(value)
     if len(text) <= SHOWN:
         return text
-    length = len(value) if isinstance(value, (bytes, str, list)) else None
-    return text[:SHOWN] + "… (%s)" % ("%d long" % length if length is not None
-                                      else "cut")
+    if isinstance(value, (bytes, str, list)):
+        return text[:SHOWN] + "… (%d long)" % len(value)
+    return text[:SHOWN] + "… (cut)"
 
 
 def difference(got, expected):

@@ -133,9 +133,10 @@ class ZoneYearExact(Case):
     def test_zone_file_fourteen_hours_east(self):
         # Daylight time from 1 January to 1 June from 2031 on: none in
         # local 2030, whose 31 December at noon UTC is already 2031.
-        folder = self.tolvex.compile_zones(b"Rule TR 2031 max - Jan 1 0:00 1:00 D\n"
-                               b"Rule TR 2031 max - Jun 1 0:00 0 S\n"
-                               b"Zone Test/Plus14 14:00 TR X%sT\n")
+        folder = self.tolvex.compile_zones(
+            b"Rule TR 2031 max - Jan 1 0:00 1:00 D\n"
+            b"Rule TR 2031 max - Jun 1 0:00 0 S\n"
+            b"Zone Test/Plus14 14:00 TR X%sT\n")
         tz = ":" + os.path.join(folder, "Test", "Plus14")
         self.check([
             (["-f", "%Z"], {"tz": tz, "at": "2030-06-15 12:00:00"},
@@ -149,20 +150,21 @@ class ZoneYearExact(Case):
     def test_shapes_of_year_a_search_of_samples_misses(self):
         # An hour of daylight time just after local midnight on 1 January
         # of 2025 to 2030, 47 and 100 hours east and west of UTC.
-        folder = compile_zones(b"Rule Big 2025 2030 - Jan 1 0:00 1:00 D\n"
-                               b"Rule Big 2025 2030 - Jan 1 2:00 0 S\n"
-                               b"Zone Test/East47 47:00 Big X%sT\n"
-                               b"Zone Test/West47 -47:00 Big Y%sT\n"
-                               b"Zone Test/East100 100:00 Big Z%sT\n"
-                               b"Zone Test/West100 -100:00 Big W%sT\n"
-                               # Daylight time from 23:30 on 31 December
-                               # 2024 to 00:10, when the clock falls back
-                               # into 2024: 2025's only daylight time is its
-                               # first ten minutes, the end of a period that
-                               # began in 2024.
-                               b"Zone Test/Late 0:00 - LST 2024 Dec 31 22:30u\n"
-                               b"    0:00 1:00 LDT 2024 Dec 31 23:10u\n"
-                               b"    0:00 - LST\n")
+        folder = self.tolvex.compile_zones(
+            b"Rule Big 2025 2030 - Jan 1 0:00 1:00 D\n"
+            b"Rule Big 2025 2030 - Jan 1 2:00 0 S\n"
+            b"Zone Test/East47 47:00 Big X%sT\n"
+            b"Zone Test/West47 -47:00 Big Y%sT\n"
+            b"Zone Test/East100 100:00 Big Z%sT\n"
+            b"Zone Test/West100 -100:00 Big W%sT\n"
+            # Daylight time from 23:30 on 31 December
+            # 2024 to 00:10, when the clock falls back
+            # into 2024: 2025's only daylight time is its
+            # first ten minutes, the end of a period that
+            # began in 2024.
+            b"Zone Test/Late 0:00 - LST 2024 Dec 31 22:30u\n"
+            b"    0:00 1:00 LDT 2024 Dec 31 23:10u\n"
+            b"    0:00 - LST\n")
         at = {"at": "2025-06-15 12:00:00"}
         self.check([
             (["-f", "%Y %Z"],
@@ -193,7 +195,7 @@ class ZoneYearExact(Case):
         # A one-type standard-time file under TZDIR, named EST5EDT, as the C
         # library refuses it: then TZ is a rule, with daylight time in
         # summer. And the valid file, which has none.
-        folder = compile_zones(b"Zone EST5EDT 3:00 - SST\n")
+        folder = self.tolvex.compile_zones(b"Zone EST5EDT 3:00 - SST\n")
         with open(os.path.join(folder, "EST5EDT"), "rb") as f:
             valid = f.read()
         footer = valid.rindex(b"\n", 0, len(valid) - 1)
