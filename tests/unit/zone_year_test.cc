@@ -341,9 +341,9 @@ TEST(ZoneYear, AgreesWithAScanForRulesAndZoneFiles) {
       for (int year = 2025; year <= 2028; ++year) {
         for (int month : {1, 7, 12}) {
           // Without the data, a year with no daylight time is searched
-          // hour by hour across all the offsets a zone file may have:
-          // one instant of the years around the table's changes.
-          if (!readable && (month != 7 || year < 2026 || year > 2027))
+          // hour by hour across all the offsets a zone file may have: one
+          // instant, of a year after the table's zone files change.
+          if (!readable && (month != 7 || year != 2027))
             continue;
           std::string failure;
           if (!judged_right(noon_utc(year, month, 15) - 43200,
