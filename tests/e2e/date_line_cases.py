@@ -141,11 +141,9 @@ class DateLine(Case):
         # On the host's clock: the shell before the program would be given
         # the clock's library too, which for a cross build or 32-bit Wine
         # is not of the shell's architecture.
-        program, _ = self.tolvex.program_command()
-        if not self.tolvex.wine and not self.tolvex.emulator:
-            program = [self.tolvex.program]
         result = self.tolvex.run(
-            [], at=None, command=["sh", "-c", 'exec "$@" >&-', "sh"] + program)
+            [], at=None, command=["sh", "-c", 'exec "$@" >&-', "sh"] +
+            self.tolvex.command_by_path())
         self.expect(result, (1, b"", b"Error: write failed\n"))
 
     @native

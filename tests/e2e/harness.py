@@ -146,6 +146,15 @@ class Target:
         program and its arguments, or one of Wine's own."""
         return [wine.RUN, self.wine_bits] + list(argv)
 
+    def command_by_path(self):
+        """The command that starts the program by its path, for a case's own
+        command (a shell's exec) to end in: through tests/wine-run on Wine,
+        through qemu-user in a cross build. (Not under valgrind: such cases
+        skip memcheck.)"""
+        if self.wine:
+            return self.wine_command(self.wine_name)
+        return self.emulator + [self.program]
+
     def program_command(self, argv0="tolvex"):
         """(the command line that starts the program, before its
         arguments; the file to execute when that is not its first word)."""

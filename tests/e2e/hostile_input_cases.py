@@ -75,8 +75,8 @@ class HostileInput(Case):
             ignored = ["sh", "-c", "trap '' PIPE && exec \"$@\"", "sh"]
             self.expect(
                 self.tolvex.run([], stdout=pipe, at=None,
-                                command=ignored + self.tolvex.emulator +
-                                [self.tolvex.program]),
+                                command=ignored +
+                                self.tolvex.command_by_path()),
                 (1, b"", b"Error: write failed\n"))
 
 

@@ -300,7 +300,7 @@ class SystemZone(Case):
             with self.subTest(zone=zone_name, at=at):
                 command = ["unshare", "-m", "sh", "-c", script, "sh",
                            os.path.join("/usr/share/zoneinfo", zone_name),
-                           *self.tolvex.emulator, self.tolvex.program,
+                           *self.tolvex.command_by_path(),
                            "-f", "%H %Z"]
                 self.expect(
                     self.tolvex.run([], at=at, tz=None, command=command,
