@@ -1,7 +1,6 @@
 // The proleptic Gregorian calendar as a count of days, both ways. The C
-// library's layer works the UTC calendar out itself (GetSystemTime), the
-// instants of a local year (zone_year-posix.cc) and the days of a rule's
-// changes (zone_data/zone_rule.cc) with these.
+// library's layer works the UTC calendar out itself (GetSystemTime), and
+// the instants of a local year (zone_year-posix.cc), with these.
 //
 // Day 0 is 1970-01-01; days before it are negative. Exact for every date
 // whose day count fits in a long long with room for the 400-year cycle.

@@ -40,6 +40,7 @@ bool clock_now(std::timespec* now) {
 // of the date line, not at a second reading a moment later.
 struct LocalReading {
   bool valid = false;
+  std::time_t instant = 0;
   std::tm local{};
 };
 
@@ -61,6 +62,7 @@ void GetLocalTime(SYSTEMTIME* time) {
     return;
   }
   last_local.valid = true;
+  last_local.instant = now.tv_sec;
   fill_system_time(last_local.local, now.tv_nsec, time);
 }
 
@@ -100,14 +102,14 @@ void GetSystemTime(SYSTEMTIME* time) {
 
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
   if (last_local.valid)
-    return zone_information_at(last_local.local, info);
+    return zone_information_at(last_local.instant, last_local.local, info);
   std::timespec now{};
   std::tm local{};
   if (!clock_now(&now) || localtime_r(&now.tv_sec, &local) == nullptr) {
     std::memset(info, 0, sizeof *info);
     return TIME_ZONE_ID_INVALID;
   }
-  return zone_information_at(local, info);
+  return zone_information_at(now.tv_sec, local, info);
 }
 
 DWORD GetLastError() {

@@ -14,10 +14,10 @@
 //   GetLastError()      why the last of these that failed did: a clock that
 //                       cannot be read, or one the record cannot hold
 //   GetTimeZoneInformation(&tzi)
-//                       the zone's standard and daylight names for the
-//                       current year, and which of them applies now
-//   zone_information_at(now, &tzi)
-//                       this layer's own: the same for a given local time
+//                       which of the zone's states applies now, and its
+//                       name: all that %Z reads of it
+//   zone_information_at(instant, now, &tzi)
+//                       this layer's own: the same for a given instant
 //   WideCharToMultiByte(CP_ACP, 0, name, -1, out, size, nullptr, nullptr)
 //                       a zero-terminated UTF-16 name to the system's 8-bit
 //                       text (UTF-8 here)
@@ -67,8 +67,8 @@ struct SYSTEMTIME {
   WORD wMilliseconds;
 };
 
-// Laid out as Windows' record. This layer fills only the two names, all that
-// tolvex reads; the rest stays zero.
+// Laid out as Windows' record. This layer fills only the name of the state
+// that applies, all that tolvex reads; the rest stays zero.
 struct TIME_ZONE_INFORMATION {
   LONG Bias;  // minutes, UTC = local time + Bias
   WCHAR StandardName[32];
@@ -113,44 +113,34 @@ DWORD GetLastError();
 // the record all zero.
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 
-// Judges the local calendar year of the instant whose local time is `now`
-// (the C library's broken-down time, with TZ as the C library last read it):
-// every instant whose local time the C library puts in that year, however
-// the year is shaped (a zone days away from UTC, a year that begins twice
-// because the clock falls back across its first midnight). In this order,
-// each step only while the year is still open:
-//   1. an instant of daylight time converts noon local time on 1 March and
-//      1 July (nearly every such year has its standard time there);
-//   2. the zone's own data: a zone file
-//      taken as glibc takes it, with its closing rule, or a TZ rule text,
-//      found as glibc finds them (zone_data/zone_data.h), give the spans in
-//      which the C library's state stays the same, from the first that may
-//      reach the year (by the zone's largest offset) to the last; a span of
-//      the missing state is converted at its first and last instants. This
-//      settles the year exactly, however short its daylight periods;
-//   3. only where no data can be read: a TZ rule whose daylight part has no
-//      rules of change (EST5EDT: glibc takes them from the zone file
-//      "posixrules" or from defaults) or rules glibc does not read whole, a
-//      zone file whose closing rule is such a rule or whose leap seconds do
-//      not ascend, a file that is not a regular file or is larger than
-//      kZoneFileCapacity, and any C library but glibc: noon local time on
-//      the first of each month and on 31 December, then the year's first
-//      and last instants and every hour of every instant that the zone's
-//      offsets (the data's largest, or else any a rule or a zone file can
-//      give) let be of the year. There a daylight period shorter than an
-//      hour may fall between two instants of the search.
-// A zone file whose transitions do not ascend, which the format forbids,
-// is read as if they did; glibc's own answer for it depends on the order in
-// which it searches them.
+// The zone's state at `instant`, whose local time is `now` (the C library's
+// conversion of it, under TZ as the C library last read it), as %Z needs
+// it, and no more:
+//   - daylight time (tm_isdst > 0): TIME_ZONE_ID_DAYLIGHT, with DaylightName
+//     the instant's own abbreviation (tm_zone); nothing else is asked;
+//   - standard time: TIME_ZONE_ID_STANDARD, with StandardName the instant's
+//     own abbreviation, when any instant that the C library puts in the
+//     same local year is daylight time, else TIME_ZONE_ID_UNKNOWN.
+// Every answer is the C library's conversion of some instant. The zone's
+// data (zone_data/zone_data.h) only choose which: a zone file's spans of
+// one type give the instants to convert, and prove a year without daylight
+// time where its spans have no daylight type and a footer, if reached, is
+// plainly a name and an offset; so does a TZ rule text that is plainly
+// that. Wherever the data and the C library's conversions disagree (offset,
+// daylight flag or name), or the data cannot be read, or a rule has a
+// daylight part, the year is judged by conversions alone: noon on the first
+// of each month, then every hour of the instants that the instant's own
+// offset, give or take 26 hours, puts in the year, and the year's first and
+// last instants wherever the hours cross an edge of the year.
 //
-// Returns TIME_ZONE_ID_UNKNOWN when no instant of the year is
-// daylight-saving time (tm_isdst > 0), otherwise TIME_ZONE_ID_DAYLIGHT or
-// TIME_ZONE_ID_STANDARD for the instant's own state. StandardName and
-// DaylightName are the C library's abbreviations (tm_zone) of the states
-// seen, at most 31 code units, zero-terminated: the instant's own, and the
-// first of the other state that the judgement meets; a state not seen
-// leaves its name empty. The rest of the record is zero.
-DWORD zone_information_at(const std::tm& now, TIME_ZONE_INFORMATION* info);
+// The one limit: a rule whose daylight periods are shorter than an hour,
+// and fall between those probes and the hourly grid, is read as having
+// none. Every zone file's transitions are found, however short.
+//
+// The names are at most 31 code units, zero-terminated; the rest of the
+// record is zero.
+DWORD zone_information_at(long long instant, const std::tm& now,
+                          TIME_ZONE_INFORMATION* info);
 
 // Converts the zero-terminated UTF-16 text `wide`, terminator included, to
 // UTF-8 (an unpaired surrogate becomes U+FFFD) into `out`, which holds

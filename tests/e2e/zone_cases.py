@@ -164,7 +164,15 @@ class ZoneYearExact(Case):
             # began in 2024.
             b"Zone Test/Late 0:00 - LST 2024 Dec 31 22:30u\n"
             b"    0:00 1:00 LDT 2024 Dec 31 23:10u\n"
-            b"    0:00 - LST\n")
+            b"    0:00 - LST\n"
+            # Half an hour of daylight time on 10 April
+            # 2025, and one second.
+            b"Zone Test/Half 0:00 - HST 2025 Apr 10 0:15u\n"
+            b"    0:00 1:00 HDT 2025 Apr 10 0:45u\n"
+            b"    0:00 - HST\n"
+            b"Zone Test/Second 0:00 - SST 2025 Apr 10 0:20u\n"
+            b"    0:00 1:00 SDT 2025 Apr 10 0:20:01u\n"
+            b"    0:00 - SST\n")
         at = {"at": "2025-06-15 12:00:00"}
         self.check([
             (["-f", "%Y %Z"],
@@ -172,7 +180,8 @@ class ZoneYearExact(Case):
              line("2025 " + expected))
             for name, expected in [("East47", "XST"), ("West47", "YST"),
                                    ("East100", "ZST"), ("West100", "WST"),
-                                   ("Late", "LST")]] + [
+                                   ("Late", "LST"), ("Half", "HST"),
+                                   ("Second", "SST")]] + [
             # The clock falls back from 8:00 to 22:00 on 1 January: the
             # year begins, returns to the year before and begins again, with
             # daylight time in between.
@@ -181,14 +190,24 @@ class ZoneYearExact(Case):
              line("2025-01-01 02 BBB")),
             (["-f", "%Y-%m-%d %H %Z"], dict(at, tz="AAA24BBB0,J1/-22,J1/8"),
              line("2025-06-14 12 AAA")),
-            # Half an hour of daylight time on 10 April, and one second.
-            (["-f", "%Z"], dict(at, tz="STD0DST,J100/0:15,J100/1:45"),
-             line("STD")),
-            (["-f", "%Z"], dict(at, tz="STD0DST,J100/0:00:00,J100/1:00:01"),
-             line("STD")),
             # Daylight time in the year's last second alone.
             (["-f", "%Z"], dict(at, tz="AAA0BBB0,J365/23:59:59,J1/0"),
              line("AAA")),
+        ])
+
+    def test_zones_without_data_to_read(self):
+        # No file that can be read, and paths of 4096 bytes or more, which
+        # the system opens for no program (the C library then takes UTC):
+        # the year is asked of the C library alone, hour by hour.
+        long_path = ":" + "/" * 4096 + "usr/share/zoneinfo/America/New_York"
+        self.check([
+            (["-f", "%H %Z"], {"tz": tz, "at": "2025-07-15 12:00:00"},
+             line("12 TZ Unknown"))
+            for tz in [":", ":/dev/null", long_path]] + [
+            (["-f", "%H %Z"],
+             {"tz": "America/New_York", "at": "2025-07-15 12:00:00",
+              "extra_env": {"TZDIR": "/" * 4096 + "usr/share/zoneinfo"}},
+             line("12 TZ Unknown")),
         ])
 
     def test_zone_files_the_c_library_refuses(self):

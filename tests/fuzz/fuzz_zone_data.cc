@@ -1,20 +1,19 @@
-// libFuzzer target: the reader of zone files on any bytes, with the C
-// library as the model. The seeds are zone files of the database.
+// libFuzzer target: the reader of zone files on any bytes, and the year it
+// lets the judgement settle, with the C library as the model. The seeds are
+// zone files of the database.
 //
 // Checked on every input, besides what the sanitizers see (every read
-// within the bytes given, no arithmetic that wraps or overflows): the
-// input is written to a file of a name of its own under TZDIR, a name that
-// the C library reads as a rule with daylight time (10 April to 19 July)
-// where it refuses the file. Then, where the reader takes the file, the
-// states it gives are the C library's; where it refuses it, the rule's are
-// (tests/unit/zone_oracle.h: both ends of every span of one state, and a
-// grid), in the local years around 1970, 2025 and 2038. Every file is kept
-// until the next one exists, so that no two share an inode, and TZ differs
-// from one input to the next: the C library reads each file.
-//
-// A file without types is not given to the C library, which fails on it;
-// nor one whose transitions do not ascend (see transitions_ascend), nor
-// one whose counts claim more than a megabyte (see claims_too_much).
+// within the bytes given, no arithmetic that wraps or overflows): every
+// part the reader gives lies within the file. Where it takes the file, the
+// file is written under a name of its own and TZ names it, so that the C
+// library reads it too; then for an instant in each of the local years
+// around 1970, 2025 and 2038, the judgement gives the C library's state
+// and name, and a year judged to have no daylight time has none at any
+// transition of the file that the C library puts in it, nor at noon on the
+// first of any month. Every file is kept until the next one exists, so that
+// no two share an inode and the C library reads each. A file whose
+// transitions do not ascend, which the format forbids, is not given to the
+// C library: its answers for one depend on how it searches them.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,13 +22,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
 
 #include "platform/calendar.h"
+#include "platform/platform.h"
+#include "platform/unicode.h"
 #include "platform/zone_data/zone_data.h"
-#include "zone_oracle.h"
 
 namespace {
 
@@ -38,10 +39,6 @@ void check(bool condition, const char* what) {
     std::fprintf(stderr, "invariant broken: %s\n", what);
     std::abort();
   }
-}
-
-long long year_start(long long year) {
-  return days_from_civil(year, 1, 1) * 86400;
 }
 
 std::string folder;
@@ -58,53 +55,58 @@ void set_up() {
   char name[] = "/tmp/tolvex-fuzz-zone-XXXXXX";
   check(mkdtemp(name) != nullptr, "no temporary folder");
   folder = name;
-  check(setenv("TZDIR", folder.c_str(), 1) == 0, "TZDIR cannot be set");
   std::atexit(remove_folder);
 }
 
-// Whether the transitions of a file the reader takes ascend, as the format
-// asks: the reader takes them to, and the C library's answers for a file
-// whose transitions do not depend on the order in which it searches them.
+bool within(const unsigned char* part, std::size_t length,
+            const unsigned char* data, std::size_t size) {
+  return part >= data && length <= size &&
+         static_cast<std::size_t>(part - data) <= size - length;
+}
+
+// Whether `instant` converts to daylight time of local year `year`.
+bool daylight_of(long long instant, int year) {
+  const std::time_t time = static_cast<std::time_t>(instant);
+  std::tm tm{};
+  return localtime_r(&time, &tm) != nullptr && tm.tm_year == year &&
+         tm.tm_isdst > 0;
+}
+
+void check_year(const ZoneFile& file, long long instant) {
+  const std::time_t time = static_cast<std::time_t>(instant);
+  std::tm now{};
+  if (localtime_r(&time, &now) == nullptr)
+    return;
+  TIME_ZONE_INFORMATION info;
+  const DWORD state = zone_information_at(instant, now, &info);
+  char16_t name[32];
+  utf8_to_utf16(now.tm_zone, name, 32);
+  if (now.tm_isdst > 0) {
+    check(state == TIME_ZONE_ID_DAYLIGHT, "daylight time not seen");
+    check(std::u16string(info.DaylightName) == name, "not the instant's name");
+    return;
+  }
+  check(state != TIME_ZONE_ID_DAYLIGHT, "daylight time where there is none");
+  if (state == TIME_ZONE_ID_STANDARD) {
+    check(std::u16string(info.StandardName) == name, "not the instant's name");
+    return;
+  }
+  for (std::size_t i = 0; i < file.times; ++i)
+    check(!daylight_of(zone_transition(file, i), now.tm_year),
+          "a year judged without daylight time has it at a transition");
+  const long long year = now.tm_year + 1900LL;
+  for (unsigned month = 1; month <= 12; ++month)
+    check(!daylight_of(
+              days_from_civil(year, month, 1) * 86400 + 43200 - now.tm_gmtoff,
+              now.tm_year),
+          "a year judged without daylight time has it on the 1st of a month");
+}
+
 bool transitions_ascend(const ZoneFile& file) {
-  long long previous = 0;
-  for (std::size_t i = 0; i < file.times; ++i) {
-    std::uint64_t value = 0;
-    for (std::size_t b = 0; b < file.time_bytes; ++b)
-      value = value << 8 | file.transitions[i * file.time_bytes + b];
-    if (file.time_bytes == 4)
-      value = static_cast<std::uint64_t>(static_cast<long long>(
-          static_cast<std::int32_t>(static_cast<std::uint32_t>(value))));
-    const long long time = static_cast<long long>(value);
-    if (i > 0 && time < previous)
+  for (std::size_t i = 1; i < file.times; ++i)
+    if (zone_transition(file, i) <= zone_transition(file, i - 1))
       return false;
-    previous = time;
-  }
   return true;
-}
-
-// Whether a header's counts claim more than a megabyte: the C library
-// allocates what a version 1 file's counts claim before it finds the file
-// too short, which under AddressSanitizer costs as much memory as it
-// claims.
-bool claims_too_much(const std::uint8_t* data, std::size_t size) {
-  if (size < 44)
-    return false;
-  std::uint64_t claimed = 0;
-  for (int i = 0; i < 6; ++i) {
-    std::uint64_t count = 0;
-    for (int b = 0; b < 4; ++b)
-      count = count << 8 | data[20 + 4 * i + b];
-    claimed += count * 16;
-  }
-  return claimed > (1u << 20);
-}
-
-// A name of letters alone for the count `n`, then the rest of a rule.
-std::string rule_name(int n) {
-  std::string letters = "Q";
-  for (int i = 0; i < 6; ++i, n /= 26)
-    letters += static_cast<char>('A' + n % 26);
-  return letters + "3RRR,J100,J200";
 }
 
 }  // namespace
@@ -117,14 +119,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
   for (std::size_t i = 0; i < size; ++i)
     bytes[i] = data[i];
-  ZoneData zone;
-  zone.is_file = true;
-  const ZoneRead read = read_zone_file(bytes.get(), size, &zone.file);
-  if (read == ZoneRead::kNone || claims_too_much(data, size) ||
-      (read == ZoneRead::kData && !transitions_ascend(zone.file)))
+  const unsigned char* start = bytes.get();
+  ZoneFile file;
+  if (!read_zone_file(start, size, &file))
     return 0;
-  const std::string name = rule_name(++files);
-  const std::string path = folder + "/" + name;
+  check(file.types > 0, "a file without types taken");
+  check(within(file.transitions, file.times * (file.time_bytes + 1), start,
+               size) &&
+            within(file.type_table, file.types * 6, start, size) &&
+            within(file.names, file.name_bytes, start, size) &&
+            within(file.leap_table, file.leaps * (file.time_bytes + 4), start,
+                   size),
+        "a part outside the file");
+  for (std::size_t i = 0; i < file.times; ++i)
+    check(zone_type_index(file, i) < file.types, "a type past the types");
+  for (std::size_t type = 0; type < file.types; ++type) {
+    const ZoneType record = zone_type(file, type);
+    check(record.name.empty() ||
+              within(reinterpret_cast<const unsigned char*>(record.name.data()),
+                     record.name.size(), start, size),
+          "a name outside the file");
+  }
+  check(zone_largest_offset(file) >= 0, "a negative largest offset");
+  ZoneType rule;
+  read_plain_rule(file.rule_text, &rule);
+  if (!transitions_ascend(file))
+    return 0;
+
+  const std::string path = folder + "/" + std::to_string(++files);
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   check(fd >= 0, "a zone file cannot be made");
   check(write(fd, data, size) == static_cast<ssize_t>(size),
@@ -133,22 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!last_file.empty())
     unlink(last_file.c_str());
   last_file = path;
-  check(setenv("TZ", name.c_str(), 1) == 0, "TZ cannot be set");
+  check(setenv("TZ", (":" + path).c_str(), 1) == 0, "TZ cannot be set");
   tzset();
-  if (read == ZoneRead::kRefused) {
-    zone = ZoneData();
-    check(read_rule(name, &zone.rule), "the name's rule cannot be read");
-  } else if (read == ZoneRead::kOffsetsOnly) {
-    return 0;
-  }
-  for (long long year : {1969, 2025, 2038}) {
-    const long long reach = zone_largest_offset(zone) + 86400;
-    const std::string difference =
-        zone_states_disagree(&zone, year_start(year) - reach,
-                             year_start(year + 1) + reach, 6 * 3600, 2000);
-    if (!difference.empty())
-      std::fprintf(stderr, "%s\n", difference.c_str());
-    check(difference.empty(), "the C library's states differ from the data's");
-  }
+  for (long long year : {1970, 2025, 2038})
+    check_year(file, days_from_civil(year, 6, 15) * 86400);
   return 0;
 }

@@ -88,6 +88,14 @@ TEST(WideCharToMultiByte, ANameOf31UnitsFitsTheZoneNamesRoom) {
   EXPECT_EQ(convert(euros, kZoneNameBytes - 1), "<failed>");
 }
 
+bool all_zero(const void* record, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(record);
+  for (std::size_t i = 0; i < size; ++i)
+    if (bytes[i] != 0)
+      return false;
+  return true;
+}
+
 // Whatever the layer does not fill stays zero: tolvex reads only the names.
 void expect_only_names(const TIME_ZONE_INFORMATION& info) {
   const SYSTEMTIME zero{};
@@ -102,28 +110,24 @@ TEST(GetTimeZoneInformation, UtcHasNoDaylightTime) {
   ASSERT_EQ(setenv("TZ", "UTC0", 1), 0);
   tzset();
   TIME_ZONE_INFORMATION info;
+  std::memset(&info, 0x5A, sizeof info);
   EXPECT_EQ(GetTimeZoneInformation(&info), TIME_ZONE_ID_UNKNOWN);
-  EXPECT_EQ(std::u16string(info.StandardName), u"UTC");
-  EXPECT_EQ(std::u16string(info.DaylightName), u"");
-  expect_only_names(info);
+  // No name is read for a zone without daylight time, and none is given.
+  EXPECT_TRUE(all_zero(&info, sizeof info));
 }
 
 TEST(GetTimeZoneInformation, CutsALongNameAtTheRecordsSize) {
-  ASSERT_EQ(setenv("TZ", "<ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij>-3", 1), 0);
+  // Daylight time all year.
+  ASSERT_EQ(
+      setenv("TZ", "AAA3<ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij>,J1/0,J365/24",
+             1),
+      0);
   tzset();
   TIME_ZONE_INFORMATION info;
-  EXPECT_EQ(GetTimeZoneInformation(&info), TIME_ZONE_ID_UNKNOWN);
-  EXPECT_EQ(std::u16string(info.StandardName),
+  EXPECT_EQ(GetTimeZoneInformation(&info), TIME_ZONE_ID_DAYLIGHT);
+  EXPECT_EQ(std::u16string(info.DaylightName),
             u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcde");
   expect_only_names(info);
-}
-
-bool all_zero(const void* record, std::size_t size) {
-  const auto* bytes = static_cast<const unsigned char*>(record);
-  for (std::size_t i = 0; i < size; ++i)
-    if (bytes[i] != 0)
-      return false;
-  return true;
 }
 
 // A clock that cannot be read, or whose year the record cannot hold (65536
@@ -169,7 +173,7 @@ TEST(Clock, NoReadingLeavesTheRecordZeroAndSaysWhy) {
   }
 }
 
-TEST(ZoneInformationAt, NamesBothStatesOfTheYearAndNothingElse) {
+TEST(ZoneInformationAt, NamesTheInstantsStateAndNothingElse) {
   ASSERT_EQ(setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1), 0);
   tzset();
   // 15 January and 15 July 2025, noon UTC.
@@ -178,10 +182,13 @@ TEST(ZoneInformationAt, NamesBothStatesOfTheYearAndNothingElse) {
     ASSERT_NE(localtime_r(&instant, &now), nullptr);
     TIME_ZONE_INFORMATION info;
     std::memset(&info, 0x5A, sizeof info);
-    EXPECT_EQ(zone_information_at(now, &info),
-              now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD);
-    EXPECT_EQ(std::u16string(info.StandardName), u"EST");
-    EXPECT_EQ(std::u16string(info.DaylightName), u"EDT");
+    const bool daylight = now.tm_isdst > 0;
+    EXPECT_EQ(zone_information_at(instant, now, &info),
+              daylight ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD);
+    EXPECT_EQ(std::u16string(daylight ? info.DaylightName : info.StandardName),
+              daylight ? u"EDT" : u"EST");
+    EXPECT_EQ(std::u16string(daylight ? info.StandardName : info.DaylightName),
+              u"");
     expect_only_names(info);
   }
 }

@@ -1,8 +1,10 @@
-// The reader of a zone's own data, with the C library as the oracle: the
-// states it gives real zone files of the system's database, files made by
-// changing each field of a valid one (taken or refused as the C library
-// takes them), and rule texts of every form; and that no file, however
-// made, makes it read outside what it was given.
+// The reader of a zone's own data: real zone files of the system's
+// database read as the C library reads them (every transition's type, at
+// its instant); files made by changing each field of a valid one, taken or
+// refused as the format says; rule texts that are plainly a name and an
+// offset, read as the C library reads them; where the current zone's data
+// are found; and that no file, however made, makes the reader read outside
+// what it was given.
 #include "platform/zone_data/zone_data.h"
 
 #include <fcntl.h>
@@ -24,7 +26,6 @@
 
 #include "platform/calendar.h"
 #include "temporary_folder.h"
-#include "zone_oracle.h"
 
 namespace {
 
@@ -49,59 +50,68 @@ void write_file(const fs::path& path, const Bytes& data) {
              static_cast<std::streamsize>(data.size()));
 }
 
-// TZDIR set for as long as it lives, and unset after, however the test
-// ends.
-struct ScopedTzdir {
-  explicit ScopedTzdir(const fs::path& folder) {
-    setenv("TZDIR", folder.c_str(), 1);
-  }
-  ~ScopedTzdir() {
-    unsetenv("TZDIR");
-    unsetenv("TZ");
-    tzset();
-  }
-  ScopedTzdir(const ScopedTzdir&) = delete;
-  ScopedTzdir& operator=(const ScopedTzdir&) = delete;
-};
-
 void set_tz(const std::string& tz) {
   ASSERT_EQ(setenv("TZ", tz.c_str(), 1), 0);
   tzset();
 }
 
-// A zone file's bytes and the data read from them, which point into them.
-// An exact copy, so that the sanitizers see any read past the end.
+// A zone file's bytes and what the reader made of them, which points into
+// them. An exact copy, so that the sanitizers see any read past the end.
 struct FileZone {
   std::unique_ptr<unsigned char[]> bytes;
-  ZoneData zone;
-  ZoneRead read;
-  explicit FileZone(const Bytes& data)
-      : bytes(new unsigned char[data.size() + 1]) {
+  ZoneFile file;
+  bool read;
+  explicit FileZone(const Bytes& data) : bytes(new unsigned char[data.size()]) {
     std::copy(data.begin(), data.end(), bytes.get());
-    zone.is_file = true;
-    read = read_zone_file(bytes.get(), data.size(), &zone.file);
+    read = read_zone_file(bytes.get(), data.size(), &file);
   }
 };
 
-TEST(ZoneData, RealZoneFilesGiveTheCLibrarysStates) {
+// What the C library's conversion of `instant` has that `type` has not:
+// empty when they agree on offset, daylight flag and name.
+std::string differs(long long instant, const ZoneType& type) {
+  const std::time_t time = static_cast<std::time_t>(instant);
+  std::tm tm{};
+  if (localtime_r(&time, &tm) == nullptr)
+    return "the C library cannot convert " + std::to_string(instant);
+  const std::string name(type.name);
+  if (tm.tm_gmtoff == type.offset && (tm.tm_isdst > 0) == type.daylight &&
+      name == tm.tm_zone)
+    return "";
+  return "at " + std::to_string(instant) + " the reader gives " +
+         std::to_string(type.offset) + (type.daylight ? " daylight " : " ") +
+         name + ", the C library " + std::to_string(tm.tm_gmtoff) +
+         (tm.tm_isdst > 0 ? " daylight " : " ") + tm.tm_zone;
+}
+
+TEST(ZoneData, RealZoneFilesAreReadAsTheCLibraryReadsThem) {
   // Both hemispheres, half-hour daylight time (Lord Howe), negative
   // daylight time (Dublin, Casablanca), wartime double summer time
-  // (London), none since long ago (Tokyo), a zone file's closing rule far
-  // past its transitions.
+  // (London), none since long ago (Tokyo), leap seconds (right/).
   for (const char* name :
        {"America/New_York", "Australia/Sydney", "Australia/Lord_Howe",
         "Europe/Dublin", "Africa/Casablanca", "Europe/London", "Asia/Tokyo",
-        "Asia/Kolkata", "America/Sao_Paulo", "Etc/UTC"}) {
+        "Asia/Kolkata", "America/Sao_Paulo", "Etc/UTC", "right/Europe/Paris"}) {
     SCOPED_TRACE(name);
-    FileZone file(read_zone(name));
-    ASSERT_EQ(file.read, ZoneRead::kData);
+    FileZone zone(read_zone(name));
+    ASSERT_TRUE(zone.read);
+    const ZoneFile& file = zone.file;
+    EXPECT_EQ(file.time_bytes, 8u);
     set_tz(std::string(":") + kZoneFolder + "/" + name);
-    EXPECT_EQ(zone_states_disagree(&file.zone, year_start(1900),
-                                   year_start(2040), kDay),
-              "");
-    EXPECT_EQ(zone_states_disagree(&file.zone, year_start(2099),
-                                   year_start(2102), 3600),
-              "");
+    // Each transition's type at the transition and at the second before the
+    // next; for the last, the footer's rule, where it is plainly one type.
+    for (std::size_t i = 0; i < file.times; ++i) {
+      const ZoneType type = zone_type(file, zone_type_index(file, i));
+      ASSERT_EQ(differs(zone_transition(file, i), type), "") << i;
+      if (i + 1 < file.times && zone_transition(file, i + 1) < (1LL << 40)) {
+        ASSERT_EQ(differs(zone_transition(file, i + 1) - 1, type), "") << i;
+      }
+    }
+    ZoneType rule;
+    if (read_plain_rule(file.rule_text, &rule)) {
+      EXPECT_EQ(differs(year_start(2100), rule), "");
+    }
+    EXPECT_GE(zone_largest_offset(file), 0);
   }
 }
 
@@ -181,80 +191,71 @@ ZoneFileParts valid_parts() {
   return parts;
 }
 
-// A name for TZ that no earlier case had, and that the C library reads as a
-// rule with daylight time from 10 April to 19 July, where a file of that
-// name is refused: letters alone, then the rest of the rule.
-std::string fresh_rule_name() {
-  static int count = 0;
-  std::string letters;
-  for (int n = count++, i = 0; i < 4; ++i, n /= 26)
-    letters += static_cast<char>('A' + n % 26);
-  return "Q" + letters + "3RRR,J100,J200";
-}
-
-TEST(ZoneData, FilesAreTakenWhereTheCLibraryTakesThem) {
-  TemporaryFolder folder;
-  ASSERT_FALSE(folder.path.empty());
-  // The files lie under TZDIR, named by a rule: a file the C library
-  // refuses leaves it that rule. No file "posixrules" is there.
-  const ScopedTzdir tzdir(folder.path);
+TEST(ZoneData, FilesAreTakenAsTheFormatSays) {
   struct Case {
     std::string what;
     Bytes data;
-    int expected;  // a ZoneRead, or -1 where the C library alone decides
+    bool taken;
   };
   std::vector<Case> cases;
   const ZoneFileParts valid = valid_parts();
   const Bytes valid_bytes = valid.bytes();
   const std::size_t second = valid.second_header();
-  const int kData = static_cast<int>(ZoneRead::kData);
-  const int kRefused = static_cast<int>(ZoneRead::kRefused);
-  cases.push_back({"valid", valid_bytes, kData});
-  // Each count of either header one more and one less than the data.
+  cases.push_back({"valid", valid_bytes, true});
+  // Each count of the second header one more and one less than the data:
+  // the parts no longer lie where the counts say, or the footer is not
+  // where it must be. The first header's counts only place the second.
   const char* const count_names[] = {"UT flags",     "standard flags",
                                      "leap seconds", "transitions",
                                      "types",        "abbreviation bytes"};
-  for (std::size_t header : {std::size_t{0}, second})
-    for (int field = 0; field < 6; ++field)
-      for (int change : {1, -1}) {
-        Bytes data = valid_bytes;
-        unsigned char& low = data[header + 20 + 4 * field + 3];
-        low = static_cast<unsigned char>(low + change);
-        cases.push_back({std::string(header == 0 ? "first" : "second") +
-                             " header's count of " + count_names[field] +
-                             (change > 0 ? " + 1" : " - 1"),
-                         data, -1});
-      }
-  // More flags than types: refused, though the data block holds them.
+  for (int field = 0; field < 6; ++field)
+    for (int change : {1, -1}) {
+      Bytes data = valid_bytes;
+      unsigned char& low = data[second + 20 + 4 * field + 3];
+      low = static_cast<unsigned char>(low + change);
+      cases.push_back({std::string("count of ") + count_names[field] +
+                           (change > 0 ? " + 1" : " - 1"),
+                       data, false});
+    }
+  // Flags for every type or for none.
   for (bool ut : {false, true}) {
     ZoneFileParts parts = valid;
     (ut ? parts.ut_flags : parts.standard_flags).push_back(0);
     cases.push_back(
         {ut ? "more UT flags than types" : "more standard flags than types",
-         parts.bytes(), kRefused});
+         parts.bytes(), false});
+    (ut ? parts.ut_flags : parts.standard_flags).clear();
+    cases.push_back(
+        {ut ? "no UT flags" : "no standard flags", parts.bytes(), true});
   }
-  // Type indices, daylight flags and abbreviation indices at and past
-  // their limits.
   {
     ZoneFileParts parts = valid;
     parts.indices[1] = 2;
     cases.push_back(
-        {"a transition's type past the types", parts.bytes(), kRefused});
+        {"a transition's type past the types", parts.bytes(), false});
     parts.types.push_back({7200, 0, 0});
-    cases.push_back(
-        {"a transition's type the last type", parts.bytes(), kData});
+    parts.standard_flags.push_back(0);
+    parts.ut_flags.push_back(0);
+    cases.push_back({"a transition's type the last type", parts.bytes(), true});
+    ZoneFileParts none = valid;
+    none.times.clear();
+    none.indices.clear();
+    none.types.clear();
+    none.standard_flags.clear();
+    none.ut_flags.clear();
+    cases.push_back({"no types", none.bytes(), false});
   }
   for (unsigned char flag : {1, 2, 255}) {
     ZoneFileParts parts = valid;
     parts.types[0].daylight = flag;
-    cases.push_back({"daylight flag " + std::to_string(flag), parts.bytes(),
-                     flag > 1 ? kRefused : kData});
+    cases.push_back(
+        {"daylight flag " + std::to_string(flag), parts.bytes(), flag <= 1});
   }
-  for (unsigned char index : {3, 7, 8, 9, 255}) {
+  for (unsigned char index : {3, 7, 8, 255}) {
     ZoneFileParts parts = valid;
     parts.types[1].abbreviation = index;
     cases.push_back({"abbreviation index " + std::to_string(index),
-                     parts.bytes(), index > 8 ? kRefused : kData});
+                     parts.bytes(), index < 8});
   }
   // Versions: none reads the first block alone, any other the second.
   for (char version : {'\0', '3', '4', 'x'}) {
@@ -262,81 +263,106 @@ TEST(ZoneData, FilesAreTakenWhereTheCLibraryTakesThem) {
     parts.version = version;
     cases.push_back({std::string("version byte ") +
                          std::to_string(static_cast<int>(version)),
-                     parts.bytes(), kData});
+                     parts.bytes(), true});
   }
-  // The closing rule, in every form: missing, a newline alone, empty,
-  // without its first or last newline, with bytes or a NUL after it, with
-  // daylight time, and with a daylight part but no rules.
+  // The footer: a rule text between two newlines, empty or not, whatever
+  // follows.
   const struct {
     const char* footer;
     std::size_t size;
-    int expected;
+    bool taken;
   } footers[] = {
-      {"", 0, kRefused},
-      {"\n", 1, kRefused},
-      {"\n\n", 2, kData},
-      {"\nAAA0", 5, kData},
-      {"AAA0\n", 5, kData},
-      {"\nAAA0\nX", 7, kData},
-      {"\nAAA0\0junk\n", 11, kData},
-      {"\nAAA0BBB,J100/0,J100/0:30\n", 26, kData},
-      {"\nAAA0BBB,M1.1.0/-24,J1/1\n", 25, kData},
-      {"\nAAA0BBB\n", 9, kData},
+      {"", 0, false},
+      {"\n", 1, false},
+      {"\n\n", 2, true},
+      {"\nAAA0", 5, false},
+      {"AAA0\n", 5, false},
+      {"\nAAA0\nX", 7, true},
+      {"\nAAA0\0junk\n", 11, true},
   };
   for (const auto& footer : footers) {
     ZoneFileParts parts = valid;
     parts.footer = std::string(footer.footer, footer.size);
-    cases.push_back({"closing rule \"" + parts.footer + "\"", parts.bytes(),
-                     footer.expected});
+    cases.push_back(
+        {"footer \"" + parts.footer + "\"", parts.bytes(), footer.taken});
   }
-  // The second header without its magic; leap seconds, ascending and not.
   {
     Bytes data = valid_bytes;
     data[second] = 'X';
-    cases.push_back({"second header without its magic", data, kRefused});
-    ZoneFileParts parts = valid;
-    parts.leaps = {{year_start(2025) + 100 * kDay, 1},
-                   {year_start(2025) + 200 * kDay, 2}};
-    cases.push_back({"leap seconds", parts.bytes(), kData});
-    std::swap(parts.leaps[0], parts.leaps[1]);
-    cases.push_back({"leap seconds out of order", parts.bytes(),
-                     static_cast<int>(ZoneRead::kOffsetsOnly)});
+    cases.push_back({"second header without its magic", data, false});
   }
   // Every file cut short.
   for (std::size_t size = 0; size < valid_bytes.size(); ++size)
     cases.push_back({"cut at " + std::to_string(size),
                      Bytes(valid_bytes.begin(), valid_bytes.begin() + size),
-                     size < valid_bytes.size() - valid.footer.size() + 2
-                         ? kRefused
-                         : kData});
-
-  int refused = 0;
-  int taken = 0;
+                     false});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FileZone file(c.data);
-    if (c.expected >= 0) {
-      EXPECT_EQ(static_cast<int>(file.read), c.expected);
-    }
-    if (file.read != ZoneRead::kData && file.read != ZoneRead::kRefused)
-      continue;
-    const std::string name = fresh_rule_name();
-    write_file(folder.path / name, c.data);
-    set_tz(name);
-    ZoneData zone = file.zone;
-    if (file.read == ZoneRead::kRefused) {
-      ++refused;
-      zone = ZoneData();
-      ASSERT_TRUE(read_rule(name, &zone.rule));
-    } else {
-      ++taken;
-    }
-    EXPECT_EQ(
-        zone_states_disagree(&zone, year_start(2024), year_start(2027), 1800),
-        "");
+    EXPECT_EQ(FileZone(c.data).read, c.taken);
   }
-  EXPECT_GT(refused, 20);
-  EXPECT_GT(taken, 15);
+  // What the valid file holds.
+  FileZone zone(valid_bytes);
+  ASSERT_TRUE(zone.read);
+  ASSERT_EQ(zone.file.times, 2u);
+  EXPECT_EQ(zone_transition(zone.file, 1), valid.times[1]);
+  const ZoneType daylight = zone_type(zone.file, zone_type_index(zone.file, 0));
+  EXPECT_EQ(daylight.offset, 3600);
+  EXPECT_TRUE(daylight.daylight);
+  EXPECT_EQ(daylight.name, "BBB");
+  EXPECT_EQ(zone.file.rule_text, "AAA0");
+  EXPECT_EQ(zone_largest_offset(zone.file), 3600);
+  ZoneFileParts leaps = valid;
+  leaps.leaps = {{year_start(2025) + 100 * kDay, 1},
+                 {year_start(2025) + 200 * kDay, -2}};
+  FileZone with_leaps(leaps.bytes());
+  ASSERT_TRUE(with_leaps.read);
+  EXPECT_EQ(zone_largest_offset(with_leaps.file), 3600 + 2 + 1);
+}
+
+// Rule texts that are plainly a name and an offset, and texts that are not;
+// where one is, the C library reads the same name and offset.
+TEST(ZoneData, PlainRulesAreReadAsTheCLibraryReadsThem) {
+  const struct {
+    const char* text;
+    const char* name;  // nullptr: not plainly a name and an offset
+    long long offset;
+  } cases[] = {
+      {"JST-9", "JST", 9 * 3600},
+      {"UTC0", "UTC", 0},
+      {"EST5", "EST", -5 * 3600},
+      {"EST+5", "EST", -5 * 3600},
+      {"<+0530>-5:30", "+0530", 5 * 3600 + 30 * 60},
+      {"<-03>3", "-03", -3 * 3600},
+      {"ABC-1:02:03", "ABC", 3723},
+      {"ABCDEFGHIJ12", "ABCDEFGHIJ", -12 * 3600},
+      {"XXX-24:59:59", "XXX", 24 * 3600 + 59 * 60 + 59},
+      {"EST5EDT", nullptr, 0},
+      {"EST5EDT,M3.2.0,M11.1.0", nullptr, 0},
+      {"AB0", nullptr, 0},
+      {"<AB>0", nullptr, 0},
+      {"EST", nullptr, 0},
+      {"EST5:", nullptr, 0},
+      {"EST5:60", nullptr, 0},
+      {"EST123", nullptr, 0},
+      {"EST5 ", nullptr, 0},
+      {"<EST5", nullptr, 0},
+      {"", nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ZoneType type;
+    const bool plain = read_plain_rule(c.text, &type);
+    ASSERT_EQ(plain, c.name != nullptr);
+    if (!plain)
+      continue;
+    EXPECT_EQ(type.name, c.name);
+    EXPECT_EQ(type.offset, c.offset);
+    EXPECT_FALSE(type.daylight);
+    set_tz(c.text);
+    EXPECT_EQ(differs(year_start(2025) + 100 * kDay, type), "");
+  }
+  unsetenv("TZ");
+  tzset();
 }
 
 // The reader's bytes stay within the file, whatever its counts claim.
@@ -354,7 +380,7 @@ TEST(ZoneData, HostileCountsStayWithinTheFile) {
     Bytes data = tokyo;
     for (int i = 0; i < 4; ++i)
       data[field + i] = static_cast<unsigned char>(count >> (24 - 8 * i));
-    EXPECT_EQ(FileZone(data).read, ZoneRead::kRefused);
+    EXPECT_FALSE(FileZone(data).read);
   }
   // The crafted 109-byte file: a header whose transitions wrap a 32-bit
   // size to 4 bytes, and 65 bytes of anything.
@@ -366,122 +392,7 @@ TEST(ZoneData, HostileCountsStayWithinTheFile) {
   crafted[34] = 0x33;
   crafted[35] = 0x34;
   crafted[39] = 1;
-  EXPECT_EQ(FileZone(crafted).read, ZoneRead::kRefused);
-}
-
-// TZ rule texts built from the pieces of the C library's grammar, right and
-// wrong: every standard name, offset and what follows it.
-std::vector<std::string> generated_rule_texts() {
-  const char* const names[] = {"EST",  "est",  "<+0530>", "AB",
-                               "<AB>", "<+03", ""};
-  const char* const signs[] = {"",   "+",  "-",  "+ ", "-\t",
-                               "+-", "-+", "--", " ",  "+x"};
-  const char* const rests[] = {"",         ":30",  ":30:15", ": 30",
-                               ":-30:+15", ":",    ":30:",   ":30:15:00",
-                               ":30:15:",  " :30", ":x"};
-  const char* const tails[] = {"",
-                               "EDT",
-                               "EDT,M3.2.0,M11.1.0",
-                               "edt4,J100,J110",
-                               "<+0630>,M3.5.0/-2,M10.5.0/-1",
-                               ",",
-                               ",M3.2.0,M11.1.0",
-                               ":",
-                               " ",
-                               "x"};
-  std::vector<std::string> texts;
-  for (const char* name : names)
-    for (const char* sign : signs)
-      for (const char* rest : rests)
-        for (const char* tail : tails)
-          texts.push_back(std::string(name) + sign + "5" + rest + tail);
-  return texts;
-}
-
-// Rules whose changes fall where a rule's arithmetic is hardest: periods of
-// minutes and seconds, times of change far outside their day, both ways,
-// every day form, leap years, years before 1970, offsets past 24 hours,
-// and numbers read modulo 2^16.
-const char* const kHardRules[] = {
-    "STD0DST,J100/0:15,J100/1:45",
-    "STD0DST,J100/0:00:00,J100/1:00:01",
-    "AAA24BBB0,J1/-22,J1/8",
-    "AAA-24BBB0,J365/20,J365/30",
-    "AAA3BBB,J365/23:59:59,J1/0",
-    "AAA0BBB,M1.1.0/-167,M12.5.6/167",
-    "AAA0BBB,0/0,365/23",
-    "AAA0BBB,59/0,60/0",
-    "AAA0BBB,J59/0,J60/0",
-    "AAA0BBB,M2.5.0,M2.5.1",
-    "AAA0BBB,M2.4.4/1000,M3.1.1/-1000",
-    "AAA30BBB40,M3.2.0,M11.1.0",
-    "AAA-99:99:99BBB,M3.2.0,M11.1.0",
-    "AAA+-5BBB,M3.2.0/--5,M11.1.0/+-1",
-    "AAA5BBB,M-65533.2.0,M 11.+1.0/ 3",
-    "AAA5BBB,M3.2.0",
-    "AAA5,M3.2.0,M11.1.0",
-    "AAA5,",
-    "AAA-10BBB,M10.1.0,M4.1.0/3",
-    "AAA5BBB,J60/,J300/-",
-    "AAA5BBB,J60/-,J300/:",
-};
-
-// Rules whose daylight part the C library does not read whole: a second
-// rule of change that is no rule, a time of change with nothing after the
-// '/', and numbers too long to be read here.
-const char* const kUnreadableRules[] = {
-    "AAA5BBB,J60/x,J300/-",
-    "AAA5BBB,J60,J300/",
-    "AAA5BBB,J60,X",
-    "AAA5BBB,M13.1.0,J300",
-    "AAA5BBB,J366,J300",
-    "AAA5BBB,J0,J300",
-    "AAA1234567890BBB,J1,J2",
-    "AAA5BBB,J1/1234567890,J2",
-    "AAA5BBB",
-    "AAA5BBB4",
-    "AAA5BBB,",
-};
-
-TEST(ZoneData, RuleTextsGiveTheCLibrarysStates) {
-  TemporaryFolder folder;
-  ASSERT_FALSE(folder.path.empty());
-  // No zone file is found under a text's name: the C library reads every
-  // text as a rule.
-  const ScopedTzdir tzdir(folder.path);
-  int read = 0;
-  for (const char* text : kHardRules) {
-    SCOPED_TRACE(text);
-    ZoneData zone;
-    ASSERT_TRUE(read_rule(text, &zone.rule));
-    ++read;
-    set_tz(text);
-    for (long long year : {1960, 1970, 1971, 2024, 2025, 2100})
-      EXPECT_EQ(zone_states_disagree(&zone, year_start(year) - 10 * kDay,
-                                     year_start(year + 1) + 10 * kDay, 600),
-                "")
-          << year;
-  }
-  EXPECT_GT(read, 0);
-  for (const char* text : kUnreadableRules) {
-    ZoneData zone;
-    EXPECT_FALSE(read_rule(text, &zone.rule)) << text;
-  }
-  const std::vector<std::string> texts = generated_rule_texts();
-  int computed = 0;
-  for (const std::string& text : texts) {
-    SCOPED_TRACE("\"" + text + "\"");
-    ZoneData zone;
-    if (!read_rule(text, &zone.rule))
-      continue;
-    ++computed;
-    set_tz(text);
-    EXPECT_EQ(zone_states_disagree(&zone, year_start(2025) - 2 * kDay,
-                                   year_start(2026) + 2 * kDay, 6 * 3600),
-              "");
-  }
-  // Most texts are read: all but those whose daylight part has no rules.
-  EXPECT_GT(computed, static_cast<int>(texts.size()) * 3 / 4);
+  EXPECT_FALSE(FileZone(crafted).read);
 }
 
 // The zone as the C library finds it, from TZ and TZDIR.
@@ -502,61 +413,54 @@ class FindsTheZone : public ::testing::Test {
     tz += path.string();
     return tz;
   }
-  // What the data found for TZ are: "file" or "rule", and "+ daylight"
-  // when an instant of 2025 is daylight time for them; "offsets" or "none"
-  // when their states cannot be computed.
+  // What the data found for TZ are: "none"; "rule" and its text; or "file",
+  // its count of transitions and its footer.
   std::string found(const std::string& tz) {
     setenv("TZ", tz.c_str(), 1);
     static unsigned char buffer[kZoneFileCapacity];
-    ZoneData zone;
-    switch (read_current_zone(buffer, &zone)) {
-      case ZoneRead::kNone: return "none";
-      case ZoneRead::kOffsetsOnly: return "offsets";
-      case ZoneRead::kRefused: return "refused";
-      case ZoneRead::kData: break;
+    const ZoneData zone = read_current_zone(buffer);
+    switch (zone.kind) {
+      case ZoneData::kNone: return "none";
+      case ZoneData::kRule: return "rule " + std::string(zone.rule_text);
+      case ZoneData::kFile: break;
     }
-    const std::string what = zone.is_file ? "file" : "rule";
-    for (long long at = year_start(2025); at < year_start(2026);) {
-      const ZoneState state = zone_state_at(&zone, at);
-      if (!state.known)
-        return what + " unknown";
-      if (state.daylight)
-        return what + " + daylight";
-      at = state.until;
-    }
-    return what;
+    return "file " + std::to_string(zone.file.times) + " " +
+           std::string(zone.file.rule_text);
   }
   TemporaryFolder folder_;
 };
 
 TEST_F(FindsTheZone, ByNamePathRuleAndTzdir) {
-  EXPECT_EQ(found("Asia/Tokyo"), "file");
-  EXPECT_EQ(found(":Asia/Tokyo"), "file");
-  EXPECT_EQ(found("/usr/share/zoneinfo/Asia/Tokyo"), "file");
-  EXPECT_EQ(found("America/New_York"), "file + daylight");
-  EXPECT_EQ(found(""), "file");  // the file "Universal"
-  EXPECT_EQ(found("JST-9"), "rule");
-  EXPECT_EQ(found("EST5EDT,M3.2.0,M11.1.0"), "rule + daylight");
+  const std::string tokyo = found("Asia/Tokyo");
+  EXPECT_EQ(tokyo.substr(0, 5), "file ");
+  EXPECT_EQ(tokyo.substr(tokyo.size() - 6), " JST-9");
+  EXPECT_EQ(found(":Asia/Tokyo"), tokyo);
+  EXPECT_EQ(found("/usr/share/zoneinfo/Asia/Tokyo"), tokyo);
+  EXPECT_EQ(found(""), found("Universal"));
+  EXPECT_EQ(found("Universal").substr(0, 5), "file ");
+  EXPECT_EQ(found("JST-9"), "rule JST-9");
+  EXPECT_EQ(found(":JST-9"), "rule JST-9");
+  EXPECT_EQ(found("EST5EDT,M3.2.0,M11.1.0"), "rule EST5EDT,M3.2.0,M11.1.0");
   // A name under TZDIR, which then holds the zones instead.
   write("Tokyo", read_zone("America/New_York"));
   setenv("TZDIR", folder_.path.c_str(), 1);
-  EXPECT_EQ(found("Tokyo"), "file + daylight");
-  // No such file under TZDIR: the C library reads the name as a rule, and
-  // it is none: UTC.
-  EXPECT_EQ(found("Asia/Tokyo"), "rule");
-  // A daylight part without rules: the C library takes them from the file
-  // posixrules, or from its own defaults.
-  EXPECT_EQ(found("EST5EDT"), "offsets");
-  // A rule, after the ':' that TZ may begin with.
-  EXPECT_EQ(found(":JST-9"), "rule");
-  // A file the C library refuses: TZ is read as a rule instead.
+  EXPECT_EQ(found("Tokyo"), found(":" + (folder_.path / "Tokyo").string()));
+  EXPECT_EQ(found("Tokyo").substr(0, 5), "file ");
+  // No such file under TZDIR: the name is a rule text.
+  EXPECT_EQ(found("Asia/Tokyo"), "rule Asia/Tokyo");
+  // A file that is no zone file: the name is a rule text too.
   ZoneFileParts parts = valid_parts();
   parts.footer = "\n";
   write("EST5EDT,M3.2.0,M11.1.0", parts.bytes());
-  EXPECT_EQ(found("EST5EDT,M3.2.0,M11.1.0"), "rule + daylight");
+  EXPECT_EQ(found("EST5EDT,M3.2.0,M11.1.0"), "rule EST5EDT,M3.2.0,M11.1.0");
   parts.footer = "\n\n";
   write("QQQ5RRR,J1,J2", parts.bytes());
-  EXPECT_EQ(found("QQQ5RRR,J1,J2"), "file + daylight");
+  EXPECT_EQ(found("QQQ5RRR,J1,J2"), "file 2 ");
+  // A path the reader has no room for is not read.
+  EXPECT_EQ(found(":" + std::string(4096, '/') + "usr/share/zoneinfo/UTC"),
+            "none");
+  setenv("TZDIR", (std::string(4090, '/') + "usr/share/zoneinfo").c_str(), 1);
+  EXPECT_EQ(found("UTC"), "none");
 }
 
 TEST_F(FindsTheZone, ReadsRegularFilesAloneAndNeverWaits) {
@@ -596,7 +500,7 @@ TEST_F(FindsTheZone, ReadsRegularFilesAloneAndNeverWaits) {
   EXPECT_EQ(found(":/dev/null"), "none");
   alarm(0);
   // The same bytes in a regular file are read.
-  EXPECT_EQ(found(write("tokyo", tokyo)), "file");
+  EXPECT_EQ(found(write("tokyo", tokyo)), found("Asia/Tokyo"));
 }
 
 TEST_F(FindsTheZone, AFileLargerThanTheBufferIsNotRead) {
@@ -607,11 +511,11 @@ TEST_F(FindsTheZone, AFileLargerThanTheBufferIsNotRead) {
   Bytes data = parts.bytes();
   const std::size_t data_size = data.size();
   data.resize(kZoneFileCapacity, 0);
-  EXPECT_EQ(found(write("fits", data)), "file + daylight");
+  EXPECT_EQ(found(write("fits", data)), "file 2 ");
   data.resize(kZoneFileCapacity + 1, 0);
   EXPECT_EQ(found(write("too-large", data)), "none");
   data.resize(data_size);
-  EXPECT_EQ(found(write("plain", data)), "file + daylight");
+  EXPECT_EQ(found(write("plain", data)), "file 2 ");
 }
 
 }  // namespace

@@ -183,19 +183,25 @@ bool judged_right(std::time_t instant, bool has_daylight,
     return false;
   }
   TIME_ZONE_INFORMATION info;
-  const DWORD state = zone_information_at(now, &info);
-  const DWORD expected = !has_daylight      ? TIME_ZONE_ID_UNKNOWN
-                         : now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT
-                                            : TIME_ZONE_ID_STANDARD;
+  const DWORD state = zone_information_at(instant, now, &info);
+  const DWORD expected = now.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT
+                         : has_daylight   ? TIME_ZONE_ID_STANDARD
+                                          : TIME_ZONE_ID_UNKNOWN;
+  // The name of the state that applies, and no other; none without
+  // daylight time.
   const std::string name = narrow(
       state == TIME_ZONE_ID_DAYLIGHT ? info.DaylightName : info.StandardName);
-  if (state == expected && name == now.tm_zone)
+  const std::string other = narrow(
+      state == TIME_ZONE_ID_DAYLIGHT ? info.StandardName : info.DaylightName);
+  const std::string expected_name =
+      expected == TIME_ZONE_ID_UNKNOWN ? "" : now.tm_zone;
+  if (state == expected && name == expected_name && other.empty())
     return true;
   char when[64];
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &now);
   *failure = std::string(when) + ": judged " + std::to_string(state) + " " +
-             name + ", expected " + std::to_string(expected) + " " +
-             now.tm_zone;
+             name + "/" + other + ", expected " + std::to_string(expected) +
+             " " + expected_name;
   return false;
 }
 
@@ -314,9 +320,12 @@ TEST(ZoneYear, AgreesWithAScanForRulesAndZoneFiles) {
       "AAA-1BBB0,M6.2.0,M6.4.0", "<+01>-1<+00>0,M4.1.0,M4.2.0",
       // Offsets up to 15 hours, standard time alone and with a rule.
       "<+15>-15", "<-15>15", "<-15>15<-14>,M3.2.0,M11.1.0", "JST-9", "UTC0",
-      // Zone files, as a path.
+      // Zone files, as a path; with leap seconds, and the database's
+      // copies of zones under posix/.
       ":" + zones + "/Test/Plus14", ":" + zones + "/Test/Minus15",
-      ":" + zones + "/Test/Hour", ":/usr/share/zoneinfo/Europe/Vienna"};
+      ":" + zones + "/Test/Hour", ":/usr/share/zoneinfo/Europe/Vienna",
+      "right/America/New_York", "right/Australia/Sydney", "right/Asia/Tokyo",
+      "posix/Europe/Berlin", "posix/America/Sao_Paulo"};
   const fs::path unreadable = folder.path / "unreadable";
   int differences = 0;
   for (const std::string& rule : rules) {
@@ -334,17 +343,11 @@ TEST(ZoneYear, AgreesWithAScanForRulesAndZoneFiles) {
         // library: its judgement against the first scan would show where
         // it is not.)
         unsigned char buffer[kZoneFileCapacity];
-        ZoneData zone;
-        EXPECT_EQ(read_current_zone(buffer, &zone), ZoneRead::kNone)
+        EXPECT_EQ(read_current_zone(buffer).kind, ZoneData::kNone)
             << "TZ=" << tz;
       }
       for (int year = 2025; year <= 2028; ++year) {
         for (int month : {1, 7, 12}) {
-          // Without the data, a year with no daylight time is searched
-          // hour by hour across all the offsets a zone file may have: one
-          // instant, of a year after the table's zone files change.
-          if (!readable && (month != 7 || year != 2027))
-            continue;
           std::string failure;
           if (!judged_right(noon_utc(year, month, 15) - 43200,
                             years.count(year), &failure))
@@ -406,10 +409,14 @@ TEST(ZoneYear, EveryShapeOfYearAgreesWithTheCLibrary) {
                    "Zone Test/West47 -47:00 Big Y%sT\n"
                    "Zone Test/East100 100:00 Big Z%sT\n"
                    "Zone Test/West100 -100:00 Big W%sT\n"
-                   // Half an hour of daylight time on 10 April 2025.
-                   "Rule Half 2025 only - Apr 10 0:15 1:00 D\n"
-                   "Rule Half 2025 only - Apr 10 1:45 0 S\n"
-                   "Zone Test/Half 0:00 Half H%sT\n"
+                   // Half an hour of daylight time on 10 April 2025, and one
+                   // second, off the hour.
+                   "Zone Test/Half 0:00 - HST 2025 Apr 10 0:15u\n"
+                   "               0:00 1:00 HDT 2025 Apr 10 0:45u\n"
+                   "               0:00 - HST\n"
+                   "Zone Test/Second 0:00 - SST 2025 Apr 10 0:20u\n"
+                   "                 0:00 1:00 SDT 2025 Apr 10 0:20:01u\n"
+                   "                 0:00 - SST\n"
                    // Daylight time from 23:30 on 31 December 2024 to 00:10 on 1
                    // January, when the clock falls back into 2024: 2025's only
                    // daylight time is its first ten minutes, the end of a span
@@ -423,28 +430,26 @@ TEST(ZoneYear, EveryShapeOfYearAgreesWithTheCLibrary) {
   const struct {
     std::string tz;
     long long reach;  // the zone's largest offset, and a day more
-    bool hourly;      // every daylight period an hour or longer, and not at
-                      // the year's edge: the search finds it without the data
+    bool hourly;      // every daylight period an hour or longer, or at the
+                      // year's edge: the search finds it without the data
   } cases[] = {
       {":" + zones + "East47", kWeek, true},
       {":" + zones + "West47", kWeek, true},
       {":" + zones + "East100", kWeek, true},
       {":" + zones + "West100", kWeek, true},
       {":" + zones + "Half", 2 * 86400, false},
+      {":" + zones + "Second", 2 * 86400, false},
       {":" + zones + "Late", 2 * 86400, false},
       // The clock falls back across local midnight on 1 January: the year
       // begins, returns to the year before and begins again.
       {"AAA24BBB0,J1/-22,J1/8", 3 * 86400, true},
       {"AAA-24BBB0,J365/20,J365/30", 3 * 86400, true},
       {"AAA-20BBB-24:59:59,J1/1,J1/3", 3 * 86400, true},
-      // Half an hour of daylight time, and one second (a change out of
-      // daylight time is given in daylight time).
-      {"STD0DST,J100/0:15,J100/1:45", 2 * 86400, false},
-      {"STD0DST,J100/0:00:00,J100/1:00:01", 2 * 86400, false},
       // Daylight time in the year's last second alone; and from 23:30 on
-      // 31 December to 00:10, in both years.
-      {"AAA0BBB0,J365/23:59:59,J1/0", 2 * 86400, false},
-      {"AAA0BBB,J365/22:30,J365/24:10", 2 * 86400, false},
+      // 31 December to 00:10, in both years: the search finds the edges of
+      // the year.
+      {"AAA0BBB0,J365/23:59:59,J1/0", 2 * 86400, true},
+      {"AAA0BBB,J365/22:30,J365/24:10", 2 * 86400, true},
   };
   const fs::path unreadable = folder.path / "unreadable";
   int differences = 0;
@@ -452,9 +457,7 @@ TEST(ZoneYear, EveryShapeOfYearAgreesWithTheCLibrary) {
   int without = 0;
   for (const auto& c : cases) {
     // With the zone's data, and for the hourly cases also through a copy of
-    // the zone that the reader cannot read, which the search alone decides
-    // (in June 2025 alone: without the data, a year is searched hour by hour
-    // across all the offsets a zone file may have).
+    // the zone that the reader cannot read, which the search alone decides.
     for (bool readable : {true, false}) {
       if (!readable && !c.hourly)
         continue;
@@ -467,8 +470,6 @@ TEST(ZoneYear, EveryShapeOfYearAgreesWithTheCLibrary) {
       std::map<int, bool> daylight_years;
       for (int year = 2024; year <= 2026; ++year) {
         for (int month : {1, 4, 6, 12}) {
-          if (!readable && (month != 6 || year != 2025))
-            continue;
           std::tm local{};
           const std::time_t instant = noon_utc(year, month, 1);
           ASSERT_NE(localtime_r(&instant, &local), nullptr);

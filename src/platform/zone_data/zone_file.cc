@@ -1,5 +1,4 @@
-// Zone files (TZif): taken or refused as glibc takes them, and the state
-// they give an instant. See zone_data.h.
+// Zone files (TZif) as the format describes them. See zone_data.h.
 
 #include "platform/zone_data/zone_data.h"
 
@@ -42,9 +41,12 @@ Counts counts_at(const unsigned char* header) {
           read_u32(header + 32), read_u32(header + 36), read_u32(header + 40)};
 }
 
-// glibc refuses more standard/wall or UT/local flags than types.
-bool flags_fit(const Counts& counts) {
-  return counts.isstd <= counts.type && counts.isut <= counts.type;
+// The counts the format allows: at least one type and one byte of names,
+// and the standard/wall and UT/local flags for every type or for none.
+bool counts_valid(const Counts& counts) {
+  return counts.type > 0 && counts.chars > 0 &&
+         (counts.isstd == 0 || counts.isstd == counts.type) &&
+         (counts.isut == 0 || counts.isut == counts.type);
 }
 
 // The size of the data block that follows a header.
@@ -53,39 +55,16 @@ std::uint64_t block_size(const Counts& counts, std::uint64_t time_bytes) {
          counts.leap * (time_bytes + 4) + counts.isstd + counts.isut;
 }
 
-long long transition(const ZoneFile& file, std::size_t i) {
-  return read_time(file.transitions + i * file.time_bytes, file.time_bytes);
-}
-
-long long leap_time(const ZoneFile& file, std::size_t i) {
-  return read_time(file.leap_table + i * (file.time_bytes + 4),
-                   file.time_bytes);
-}
-
-const unsigned char* type_record(const ZoneFile& file, std::size_t type) {
-  return file.type_table + type * 6;
-}
-
-// The type glibc takes before the first transition: the first standard
-// one, or the first of all when every type is daylight time.
-std::size_t first_standard_type(const ZoneFile& file) {
-  for (std::size_t type = 0; type < file.types; ++type)
-    if (type_record(file, type)[4] == 0)
-      return type;
-  return 0;
-}
-
 }  // namespace
 
-ZoneRead read_zone_file(const unsigned char* data, std::size_t size,
-                        ZoneFile* file) {
+bool read_zone_file(const unsigned char* data, std::size_t size,
+                    ZoneFile* file) {
   *file = ZoneFile();
   const std::uint64_t file_size = size;
-  if (file_size < kHeaderSize || !has_magic(data) ||
-      !flags_fit(counts_at(data)))
-    return ZoneRead::kRefused;
+  if (file_size < kHeaderSize || !has_magic(data))
+    return false;
   // Version 2 and later repeat the data with 8-byte times after the first
-  // block, which glibc reads alone; of the first, only the header counts.
+  // block; only the second is read, and only the first's header counts.
   std::uint64_t header = 0;
   std::uint64_t time_bytes = 4;
   if (data[4] != '\0') {
@@ -93,17 +72,14 @@ ZoneRead read_zone_file(const unsigned char* data, std::size_t size,
     time_bytes = 8;
     if (header > file_size || file_size - header < kHeaderSize ||
         !has_magic(data + header))
-      return ZoneRead::kRefused;
+      return false;
   }
   const Counts counts = counts_at(data + header);
   const std::uint64_t end =
       header + kHeaderSize + block_size(counts, time_bytes);
-  // After the 8-byte block, a newline and at least one byte more.
-  if (!flags_fit(counts) || end > file_size ||
-      (time_bytes == 8 && file_size - end < 2))
-    return ZoneRead::kRefused;
+  if (!counts_valid(counts) || end > file_size)
+    return false;
   // Everything below lies inside the file, so every offset fits a size_t.
-  file->data = data;
   file->time_bytes = static_cast<std::size_t>(time_bytes);
   file->times = static_cast<std::size_t>(counts.time);
   file->types = static_cast<std::size_t>(counts.type);
@@ -112,119 +88,68 @@ ZoneRead read_zone_file(const unsigned char* data, std::size_t size,
   const unsigned char* type_of =
       file->transitions + file->times * file->time_bytes;
   file->type_table = type_of + file->times;
-  file->leap_table = file->type_table + file->types * 6 +
-                     static_cast<std::size_t>(counts.chars);
-  // Every type index in range, and every type's daylight flag 0 or 1 and
-  // its abbreviation's index at most the count of their bytes.
-  unsigned char largest_index = 0;
+  file->names = file->type_table + file->types * 6;
+  file->name_bytes = static_cast<std::size_t>(counts.chars);
+  file->leap_table = file->names + file->name_bytes;
   for (std::size_t i = 0; i < file->times; ++i)
-    largest_index = type_of[i] > largest_index ? type_of[i] : largest_index;
-  if (file->times > 0 && largest_index >= file->types)
-    return ZoneRead::kRefused;
+    if (type_of[i] >= file->types)
+      return false;
   for (std::size_t type = 0; type < file->types; ++type) {
-    const unsigned char* record = type_record(*file, type);
-    if (record[4] > 1 || record[5] > counts.chars)
-      return ZoneRead::kRefused;
+    const unsigned char* record = file->type_table + type * 6;
+    if (record[4] > 1 || record[5] >= file->name_bytes)
+      return false;
   }
-  // Whether the states can be computed: leap seconds that ascend.
-  // (Transitions are taken to ascend: see zone_data.h.)
-  bool ascending = true;
-  for (std::size_t i = 1; i < file->leaps; ++i)
-    ascending = ascending && leap_time(*file, i - 1) <= leap_time(*file, i);
-  // The closing rule: the bytes between the newline after the block and
-  // the file's last byte, up to a NUL. Without that newline, none.
-  if (time_bytes == 8 && data[end] == '\n') {
+  // Version 2 and later end in a footer: a rule text between two newlines.
+  if (time_bytes == 8) {
+    if (end == file_size || data[end] != '\n')
+      return false;
     const std::size_t first = static_cast<std::size_t>(end) + 1;
     std::size_t last = first;
-    while (last < size - 1 && data[last] != '\0')
+    while (last < size && data[last] != '\n')
       ++last;
+    if (last == size)
+      return false;
     file->rule_text = std::string_view(
         reinterpret_cast<const char*>(data) + first, last - first);
   }
-  // glibc fails on a file without types.
-  if (file->types == 0)
-    return ZoneRead::kNone;
-  return ascending ? ZoneRead::kData : ZoneRead::kOffsetsOnly;
+  return true;
 }
 
-ZoneState zone_state_at(ZoneData* zone, long long at) {
-  if (!zone->is_file)
-    return rule_state_at(zone->rule, at);
-  ZoneFile& file = zone->file;
-  const unsigned char* type_of =
-      file.transitions + file.times * file.time_bytes;
-  ZoneState state{true, false, kNever};
-  if (file.times == 0 || at < transition(file, 0)) {
-    state.daylight = type_record(file, first_standard_type(file))[4] != 0;
-    if (file.times > 0)
-      state.until = transition(file, 0);
-  } else if (at >= transition(file, file.times - 1)) {
-    // The closing rule is read when it is first needed: most judgements
-    // never reach it.
-    if (!file.rule_text.empty() && !file.rule_read) {
-      file.rule_read = true;
-      file.has_rule = read_rule(file.rule_text, &file.rule);
-    }
-    if (!file.rule_text.empty() && !file.has_rule)
-      state.known = false;
-    else if (file.has_rule)
-      state = rule_state_at(file.rule, at);
-    else
-      state.daylight = type_record(file, type_of[file.times - 1])[4] != 0;
-  } else {
-    // The first transition after `at`: there is one, and one at or before.
-    std::size_t low = 0;
-    std::size_t high = file.times - 1;
-    while (high - low > 1) {
-      const std::size_t middle = low + (high - low) / 2;
-      if (transition(file, middle) <= at)
-        low = middle;
-      else
-        high = middle;
-    }
-    state.daylight = type_record(file, type_of[low])[4] != 0;
-    state.until = transition(file, high);
-  }
-  // A leap second changes the local time's correction.
-  for (std::size_t i = 0; i < file.leaps; ++i) {
-    const long long leap = leap_time(file, i);
-    if (leap > at) {
-      state.until = leap < state.until ? leap : state.until;
+long long zone_transition(const ZoneFile& file, std::size_t i) {
+  return read_time(file.transitions + i * file.time_bytes, file.time_bytes);
+}
+
+std::size_t zone_type_index(const ZoneFile& file, std::size_t i) {
+  return file.transitions[file.times * file.time_bytes + i];
+}
+
+ZoneType zone_type(const ZoneFile& file, std::size_t type) {
+  const unsigned char* record = file.type_table + type * 6;
+  ZoneType out;
+  out.offset = read_i32(record);
+  out.daylight = record[4] != 0;
+  // The name runs from its index to a NUL within the table.
+  const char* names = reinterpret_cast<const char*>(file.names);
+  for (std::size_t end = record[5]; end < file.name_bytes; ++end)
+    if (names[end] == '\0') {
+      out.name = std::string_view(names + record[5], end - record[5]);
       break;
     }
-  }
-  return state;
+  return out;
 }
 
-long long zone_largest_offset(const ZoneData& zone) {
-  const auto larger = [](long long largest, long long offset) {
-    const long long size = offset < 0 ? -offset : offset;
-    return size > largest ? size : largest;
-  };
-  const ZoneRule* rule = zone.is_file ? nullptr : &zone.rule;
+long long zone_largest_offset(const ZoneFile& file) {
+  const auto size = [](long long value) { return value < 0 ? -value : value; };
   long long largest = 0;
-  if (zone.is_file) {
-    const ZoneFile& file = zone.file;
-    for (std::size_t type = 0; type < file.types; ++type)
-      largest = larger(largest, read_i32(type_record(file, type)));
-    // A closing rule's offsets are a rule's.
-    if (!file.rule_text.empty())
-      largest = larger(largest, kLargestRuleOffset);
+  for (std::size_t type = 0; type < file.types; ++type) {
+    const long long offset = size(read_i32(file.type_table + type * 6));
+    largest = offset > largest ? offset : largest;
   }
-  if (rule != nullptr) {
-    largest = larger(largest, rule->standard_offset);
-    largest = larger(largest, rule->daylight_offset);
+  long long correction = 0;
+  for (std::size_t i = 0; i < file.leaps; ++i) {
+    const long long value = size(read_i32(
+        file.leap_table + i * (file.time_bytes + 4) + file.time_bytes));
+    correction = value > correction ? value : correction;
   }
-  if (zone.is_file && zone.file.leaps > 0) {
-    // A leap second's correction moves the local time too; the leap second
-    // itself reads as one second more.
-    const ZoneFile& file = zone.file;
-    long long correction = 0;
-    for (std::size_t i = 0; i < file.leaps; ++i)
-      correction = larger(correction,
-                          read_i32(file.leap_table + i * (file.time_bytes + 4) +
-                                   file.time_bytes));
-    largest += correction + 1;
-  }
-  return largest;
+  return file.leaps > 0 ? largest + correction + 1 : largest;
 }

@@ -1,5 +1,5 @@
-// The current zone's data, found and read as glibc finds and reads them.
-// See zone_data.h.
+// The current zone's data, found where the C library looks for them. See
+// zone_data.h.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -96,8 +96,8 @@ bool append(const char* text, char* out, std::size_t capacity,
 
 }  // namespace
 
-ZoneRead read_current_zone(unsigned char* buffer, ZoneData* zone) {
-  *zone = ZoneData();
+ZoneData read_current_zone(unsigned char* buffer) {
+  ZoneData zone;
 #ifdef __GLIBC__
   const char* tz = std::getenv("TZ");
   if (tz != nullptr && *tz == '\0')
@@ -109,44 +109,43 @@ ZoneRead read_current_zone(unsigned char* buffer, ZoneData* zone) {
   std::size_t length = 0;
   path[0] = '\0';
   if (contains(name, "../") && getauxval(AT_SECURE) != 0)
-    return ZoneRead::kNone;
+    return zone;
   if (*name != '/') {
     const char* directory = std::getenv("TZDIR");
     if (directory == nullptr || *directory == '\0')
       directory = kZoneFolder;
     if (!append(directory, path, sizeof path, &length) ||
         !append("/", path, sizeof path, &length))
-      return ZoneRead::kNone;
+      return zone;
   } else if (tz != nullptr) {
     const bool in_zone_folder =
         starts_with(name, kZoneFolder) && name[sizeof kZoneFolder - 1] == '/';
     if (!in_zone_folder && getauxval(AT_SECURE) != 0)
-      return ZoneRead::kNone;
+      return zone;
   }
   if (*name == '\0' || !append(name, path, sizeof path, &length))
-    return ZoneRead::kNone;
+    return zone;
   std::size_t size = 0;
   switch (read_file(path, buffer, kZoneFileCapacity, &size)) {
     case FileRead::kRead:
-      zone->is_file = true;
-      if (const ZoneRead read = read_zone_file(buffer, size, &zone->file);
-          read != ZoneRead::kRefused)
-        return read;
-      zone->is_file = false;
+      if (read_zone_file(buffer, size, &zone.file)) {
+        zone.kind = ZoneData::kFile;
+        return zone;
+      }
       break;
-    case FileRead::kUnusable: return ZoneRead::kNone;
+    case FileRead::kUnusable: return zone;
     case FileRead::kMissing: break;
   }
-  // No file, or one that glibc refuses: glibc reads TZ as a rule, but an
-  // unset TZ, or one naming the system zone's file, as UTC.
+  // No file, or none that is a zone file: TZ is a rule text; an unset TZ,
+  // or one naming the system zone's file, is UTC.
+  zone.kind = ZoneData::kRule;
   if (tz == nullptr || (starts_with(tz, kSystemZoneFile) &&
                         tz[sizeof kSystemZoneFile - 1] == '\0'))
-    return ZoneRead::kData;
-  return read_rule(std::string_view(tz, length_of(tz)), &zone->rule)
-             ? ZoneRead::kData
-             : ZoneRead::kOffsetsOnly;
+    zone.rule_text = "UTC0";
+  else
+    zone.rule_text = std::string_view(tz, length_of(tz));
 #else
   (void)buffer;
-  return ZoneRead::kNone;
 #endif
+  return zone;
 }
