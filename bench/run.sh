@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up cost of tolvex against what the job costs at the least and
 # against an empty C program, in six zones; and the static program that the
-# tarball ships, against the same job floor.
+# tarball ships, against the same job floor. Then %Z at its cheapest, in
+# daylight time, and at its dearest, in a zone with no data to read.
 #
 #   bench/run.sh [--check] [TOLVEX [STATIC_TOLVEX]]
 #   bench/run.sh --budgets      prints the budgets alone
@@ -27,8 +28,9 @@ cd "$(dirname "$0")/.."
 
 # The budgets: each row's name, the most tolvex's figure may be as a ratio
 # of the reference's, the reference, and what is measured. Every row but
-# cluster is measured in each of six zones.
+# the last three is measured in each of six zones.
 #   floor  the job floor's figure; empty: the empty program's;
+#   %H     tolvex's own with -f "%H %H";
 #   first  the cost of the first 2,000 letters of an option cluster
 BUDGETS='
 default   1.03  floor  instructions: the default line
@@ -37,6 +39,9 @@ zone      1.05  floor  instructions: -f "%a %b %e %I:%M %p %Z"
 memory    1.25  floor  KiB of its own touched: -f "%a %b %e %I:%M %p %Z"
 static    0.45  floor  instructions: the static program, the default line
 static-z  0.45  floor  instructions: the static program, -f as for zone
+daylight  1.005 %H     instructions, in daylight time all year: -f "%H %Z"
+search    50    floor  instructions, TZ=: (no data: one local year searched
+                       hour by hour): -f as for zone
 cluster   1.10  first  instructions, in UTC: the second 2,000 letters of an
                        option cluster (linear: a scan that walked the
                        arguments again for every letter would cost 3x)
@@ -106,7 +111,7 @@ row() {
         exit 1
       }
       ok = t <= max * r
-      printf "%-18s %-8s %9d  %-6s %9d  %6.3fx  (max %.2fx)  %s\n",
+      printf "%-18s %-8s %9d  %-6s %9d  %6.3fx  (max %gx)  %s\n",
         tz, l, t, name, r, t / r, max, ok ? "ok" : "OVER"
       exit !ok
     }' || status=1
@@ -133,6 +138,13 @@ for zone in America/New_York UTC Asia/Tokyo Australia/Sydney Asia/Kolkata \
     row static-z "$(instructions "$static" -f "$zone_format")" "$floor"
   fi
 done
+
+export TZ='AAA3BBB,J1/0,J365/24'
+row daylight "$(instructions "$tolvex" -f '%H %Z')" \
+    "$(instructions "$tolvex" -f '%H %H')"
+export TZ=:
+row search "$(instructions "$tolvex" -f "$zone_format")" \
+    "$(instructions "$work/floor")"
 
 export TZ=UTC
 cluster() { printf -- '-u%s' "$(head -c "$1" /dev/zero | tr '\0' u)"; }
