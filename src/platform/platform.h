@@ -133,9 +133,10 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 // offset, give or take 26 hours, puts in the year, and the year's first and
 // last instants wherever the hours cross an edge of the year.
 //
-// The one limit: a rule whose daylight periods are shorter than an hour,
-// and fall between those probes and the hourly grid, is read as having
-// none. Every zone file's transitions are found, however short.
+// The one limit: a rule (TZ, or a zone file's footer past its last
+// transition) whose daylight periods are shorter than an hour, and fall
+// between those probes and the hourly grid, is read as having none. Every
+// transition that a zone file lists is found, however short its period.
 //
 // The names are at most 31 code units, zero-terminated; the rest of the
 // record is zero.
