@@ -1,12 +1,16 @@
 // The C-library layer's judgement of a zone's year, compared with an
 // independent reference: the transitions zdump lists for every zone of the
 // system's zone database, 1900-2100; a scan every half hour for a table of
-// TZ rules and zone files made here with zic, each also with data that the
+// TZ rules and zone files compiled with zic, each also with data that the
 // zone's own reader cannot read, so that the search alone decides; and a
 // scan every five minutes (and every second where the local year changes)
 // for years of every shape: offsets of days, a year that begins twice,
 // daylight periods of minutes and of a second, at the year's first and last
 // seconds, and zone files the C library refuses.
+//
+// zic's zones (zones/test-zones.zi) and zdump's lists are made before the
+// tests by zone_fixtures.py, in the folder that ZONE_FIXTURES names: the
+// test program starts no program itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,33 +34,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kZoneDirectory = "/usr/share/zoneinfo";
+// The folder of zone_fixtures.py's files; empty when ZONE_FIXTURES is
+// not set.
+fs::path fixtures() {
+  const char* folder = std::getenv("ZONE_FIXTURES");
+  return folder == nullptr ? fs::path() : fs::path(folder);
+}
 
-// Every zone file once: links and copies of one zone are read once.
+// The zones compiled from zones/test-zones.zi, as a path with a trailing
+// '/'.
+std::string test_zones() {
+  return (fixtures() / "zones" / "Test").string() + "/";
+}
+
+// Every zone file of the database once.
 std::vector<std::string> zone_names() {
   std::vector<std::string> names;
-  std::set<std::string> seen;
-  const fs::path root = kZoneDirectory;
-  for (auto it = fs::recursive_directory_iterator(root);
-       it != fs::recursive_directory_iterator(); ++it) {
-    const fs::path relative = fs::relative(it->path(), root);
-    const std::string first = relative.begin()->string();
-    if (it->is_directory() && (first == "posix" || first == "right")) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (!it->is_regular_file() || relative == "localtime" ||
-        relative == "posixrules" || relative == "Factory")
-      continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)),
-                        std::istreambuf_iterator<char>());
-    if (content.compare(0, 4, "TZif") != 0 || !seen.insert(content).second)
-      continue;
-    names.push_back(relative.string());
-  }
-  std::sort(names.begin(), names.end());
+  std::ifstream in(fixtures() / "zones.txt");
+  for (std::string name; std::getline(in, name);)
+    names.push_back(name);
   return names;
+}
+
+// The ranges of years that zdump listed, from the lists' names.
+std::vector<std::pair<int, int>> zdump_ranges() {
+  std::vector<std::pair<int, int>> ranges;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(fixtures(), error)) {
+    int first = 0;
+    int last = 0;
+    char end = 0;
+    if (std::sscanf(entry.path().filename().c_str(), "zdump-%d-%d-0.tx%c",
+                    &first, &last, &end) == 3 &&
+        end == 't')
+      ranges.emplace_back(first, last);
+  }
+  std::sort(ranges.begin(), ranges.end());
+  return ranges;
 }
 
 std::time_t noon_utc(int year, int month, int day) {
@@ -82,28 +96,14 @@ std::string narrow(const WCHAR* name) {
 }
 
 // The local years, within [first, last], that hold daylight time in each
-// zone, from `zdump -v` over those years and two days on either side: each
-// transition is listed as the second before it and the second it happens,
-// with the state then (isdst, gmtoff). zdump runs as two processes, one per
-// half of the zones.
+// zone, from what `zdump -v` listed over those years and two days on either
+// side: each transition as the second before it and the second it happens,
+// with the state then (isdst, gmtoff).
 std::map<std::string, std::set<int>> zdump_daylight_years(
     const std::vector<std::string>& zones, int first, int last) {
   std::map<std::string, std::set<int>> years;
-  TemporaryFolder folder;
-  if (folder.path.empty())
-    return years;
   const std::time_t low = noon_utc(first, 1, 1) - 3 * 86400;
   const std::time_t high = noon_utc(last + 1, 1, 1) + 2 * 86400;
-  std::string script;
-  for (int half = 0; half < 2; ++half) {
-    script += "zdump -v -t " + std::to_string(low) + "," + std::to_string(high);
-    for (std::size_t i = half; i < zones.size(); i += 2)
-      script += " '" + zones[i] + "'";
-    script += " >'" + (folder.path / std::to_string(half)).string() + "' & ";
-  }
-  if (std::system((script + "wait").c_str()) != 0)
-    return years;
-
   struct Period {
     bool known = false;
     bool open_start = true;
@@ -122,8 +122,12 @@ std::map<std::string, std::set<int>> zdump_daylight_years(
     for (int year = std::max(from, first); year <= std::min(to, last); ++year)
       years[zone].insert(year);
   };
-  for (int half = 0; half < 2; ++half) {
-    std::ifstream in(folder.path / std::to_string(half));
+  for (int part = 0;; ++part) {
+    std::ifstream in(fixtures() / ("zdump-" + std::to_string(first) + "-" +
+                                   std::to_string(last) + "-" +
+                                   std::to_string(part) + ".txt"));
+    if (!in)
+      break;
     std::string text;
     while (std::getline(in, text)) {
       std::istringstream fields(text);
@@ -209,14 +213,13 @@ bool judged_right(std::time_t instant, bool has_daylight,
 // two years the database's short wartime periods fall in.
 TEST(ZoneYear, AgreesWithZdumpForEveryZone) {
   const std::vector<std::string> zones = zone_names();
-  ASSERT_GT(zones.size(), 100u) << "no zone database in " << kZoneDirectory;
-  std::vector<std::pair<int, int>> ranges = {{1970, 2037}};
-  for (int year : {1900, 1916, 1925, 1942, 1945, 1955, 2050, 2075, 2100})
-    ranges.emplace_back(year, year);
+  ASSERT_GT(zones.size(), 100u) << "no zone list in " << fixtures();
+  const std::vector<std::pair<int, int>> ranges = zdump_ranges();
+  ASSERT_GE(ranges.size(), 2u) << "no zdump lists in " << fixtures();
   int differences = 0;
   for (const auto& [first, last] : ranges) {
     const auto daylight_years = zdump_daylight_years(zones, first, last);
-    ASSERT_EQ(daylight_years.size(), zones.size()) << "zdump (libc-bin) failed";
+    ASSERT_EQ(daylight_years.size(), zones.size());
     if (first <= 2026 && 2026 <= last) {
       ASSERT_TRUE(daylight_years.at("America/New_York").count(2026));
     }
@@ -251,15 +254,6 @@ std::set<int> scanned_daylight_years() {
   return years;
 }
 
-// Compiles a zone source with zic into `folder`; false on failure.
-bool compile_zone(const fs::path& folder, const std::string& source) {
-  const fs::path file = folder / "zone.txt";
-  std::ofstream(file) << source;
-  const std::string command =
-      "zic -d '" + folder.string() + "' '" + file.string() + "' 2>/dev/null";
-  return std::system(command.c_str()) == 0;
-}
-
 // The TZ for the zone of `tz` whose data the zone's own reader cannot read
 // while the C library reads the same zone, with TZDIR set for it; empty when
 // it cannot be made in `folder`. A rule text is also made a folder's name
@@ -289,21 +283,8 @@ std::string unreadable_zone(const std::string& tz, const fs::path& folder) {
 TEST(ZoneYear, AgreesWithAScanForRulesAndZoneFiles) {
   TemporaryFolder folder;
   ASSERT_FALSE(folder.path.empty());
-  // Daylight time from 1 January to 1 June every year from 2031, 14 hours
-  // east of UTC: none in local 2030, though 31 December 2030 at noon UTC is
-  // already 2031 there. And the same 15 hours west.
-  ASSERT_TRUE(compile_zone(folder.path,
-                           "Rule TR 2027 max - Jan 1 0:00 1:00 D\n"
-                           "Rule TR 2027 max - Jun 1 0:00 0 S\n"
-                           "Zone Test/Plus14 14:00 - XST 2026 Dec 31 23:00\n"
-                           "                 14:00 TR X%sT\n"
-                           "Zone Test/Minus15 -15:00 - YST 2026 Dec 31 23:00\n"
-                           "                 -15:00 TR Y%sT\n"
-                           "Zone Test/Hour 3:00 - HST 2026 Jun 1\n"
-                           "               3:00 1:00 HDT 2026 Jun 1 1:00\n"
-                           "               3:00 - HST\n"))
-      << "zic (libc-bin) failed";
-  const std::string zones = folder.path.string();
+  // Among them the zones Plus14, Minus15 and Hour of test-zones.zi.
+  const std::string zones = test_zones();
   const std::vector<std::string> rules = {
       // A daylight period that holds no 1st of a month, in each form.
       "AAA3BBB,M6.2.0,M6.4.0", "EST5EDT,J100,J110", "EST5EDT,99,109",
@@ -322,10 +303,10 @@ TEST(ZoneYear, AgreesWithAScanForRulesAndZoneFiles) {
       "<+15>-15", "<-15>15", "<-15>15<-14>,M3.2.0,M11.1.0", "JST-9", "UTC0",
       // Zone files, as a path; with leap seconds, and the database's
       // copies of zones under posix/.
-      ":" + zones + "/Test/Plus14", ":" + zones + "/Test/Minus15",
-      ":" + zones + "/Test/Hour", ":/usr/share/zoneinfo/Europe/Vienna",
-      "right/America/New_York", "right/Australia/Sydney", "right/Asia/Tokyo",
-      "posix/Europe/Berlin", "posix/America/Sao_Paulo"};
+      ":" + zones + "Plus14", ":" + zones + "Minus15", ":" + zones + "Hour",
+      ":/usr/share/zoneinfo/Europe/Vienna", "right/America/New_York",
+      "right/Australia/Sydney", "right/Asia/Tokyo", "posix/Europe/Berlin",
+      "posix/America/Sao_Paulo"};
   const fs::path unreadable = folder.path / "unreadable";
   int differences = 0;
   for (const std::string& rule : rules) {
@@ -399,33 +380,7 @@ bool c_library_year_has_daylight(int year, long long reach) {
 TEST(ZoneYear, EveryShapeOfYearAgreesWithTheCLibrary) {
   TemporaryFolder folder;
   ASSERT_FALSE(folder.path.empty());
-  ASSERT_TRUE(
-      compile_zone(folder.path,
-                   // An hour of daylight time just after local midnight on 1
-                   // January 2025, in zones two to four days from UTC.
-                   "Rule Big 2025 2030 - Jan 1 0:00 1:00 D\n"
-                   "Rule Big 2025 2030 - Jan 1 2:00 0 S\n"
-                   "Zone Test/East47 47:00 Big X%sT\n"
-                   "Zone Test/West47 -47:00 Big Y%sT\n"
-                   "Zone Test/East100 100:00 Big Z%sT\n"
-                   "Zone Test/West100 -100:00 Big W%sT\n"
-                   // Half an hour of daylight time on 10 April 2025, and one
-                   // second, off the hour.
-                   "Zone Test/Half 0:00 - HST 2025 Apr 10 0:15u\n"
-                   "               0:00 1:00 HDT 2025 Apr 10 0:45u\n"
-                   "               0:00 - HST\n"
-                   "Zone Test/Second 0:00 - SST 2025 Apr 10 0:20u\n"
-                   "                 0:00 1:00 SDT 2025 Apr 10 0:20:01u\n"
-                   "                 0:00 - SST\n"
-                   // Daylight time from 23:30 on 31 December 2024 to 00:10 on 1
-                   // January, when the clock falls back into 2024: 2025's only
-                   // daylight time is its first ten minutes, the end of a span
-                   // that began in 2024.
-                   "Zone Test/Late 0:00 - LST 2024 Dec 31 22:30u\n"
-                   "               0:00 1:00 LDT 2024 Dec 31 23:10u\n"
-                   "               0:00 - LST\n"))
-      << "zic (libc-bin) failed";
-  const std::string zones = folder.path.string() + "/Test/";
+  const std::string zones = test_zones();
   const long long kWeek = 8 * 86400;
   const struct {
     std::string tz;
@@ -527,9 +482,7 @@ TEST(ZoneYear, TheSearchLooksAtTheYearsLastSecond) {
 TEST(ZoneYear, ZoneFilesTheCLibraryRefusesAreNotRead) {
   TemporaryFolder folder;
   ASSERT_FALSE(folder.path.empty());
-  ASSERT_TRUE(compile_zone(folder.path, "Zone Test/Std 3:00 - SST\n"))
-      << "zic (libc-bin) failed";
-  std::ifstream in(folder.path / "Test" / "Std", std::ios::binary);
+  std::ifstream in(test_zones() + "Std", std::ios::binary);
   const std::string valid((std::istreambuf_iterator<char>(in)),
                           std::istreambuf_iterator<char>());
   const std::size_t footer = valid.rfind('\n', valid.size() - 2);
