@@ -85,6 +85,17 @@ configure this build folder again.\")")
   install(FILES README.md LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  # Where a release's zips are published, and tolvex's home page: the
+  # winget and scoop manifests name them (scripts/write-manifests, which
+  # reads them from CPackConfig.cmake). A zip's address is the download
+  # location, the version and the zip's name: LOCATION/1.0.0/NAME.zip.
+  set(TOLVEX_DOWNLOAD_URL "https://example.org/tolvex/releases"
+      CACHE STRING "Where the release's zips are published (the package \
+managers' manifests name it)")
+  set(TOLVEX_HOMEPAGE "https://example.org/tolvex"
+      CACHE STRING "tolvex's home page, as the package managers show it")
+  set(CPACK_TOLVEX_DOWNLOAD_URL "${TOLVEX_DOWNLOAD_URL}")
+  set(CPACK_TOLVEX_HOMEPAGE "${TOLVEX_HOMEPAGE}")
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(CPACK_SYSTEM_NAME windows-x86)
   else()
