@@ -1,6 +1,6 @@
-# Installation and packages: the .deb (the program linked against the
-# system's C library), the .tar.gz (the static program, TOLVEX_STATIC) and
-# the Windows zip. Every package is the same, byte for byte, whoever builds
+# Installation and packages: the .tar.gz (the static program, TOLVEX_STATIC)
+# and the Windows zip. The .deb is the Debian source package's (debian/),
+# which builds and installs through this file too. Every package is the same, byte for byte, whoever builds
 # it from the same sources with the same SOURCE_DATE_EPOCH.
 
 # The one date that the packages and the exe carry: SOURCE_DATE_EPOCH when
@@ -49,8 +49,13 @@ message(STATUS "Package date: ${TOLVEX_SOURCE_DATE_EPOCH} (${epoch_from})")
 set(TOLVEX_MANUAL ${CMAKE_CURRENT_BINARY_DIR}/tolvex.1)
 configure_file(doc/tolvex.1.in ${TOLVEX_MANUAL} @ONLY)
 
-set(TOLVEX_MAINTAINER "the tolvex authors <tolvex@example.org>"
-    CACHE STRING "Maintainer named in the packages, as: Name <address>")
+# The release's changelog is debian/changelog, whose first entry must be of
+# the version the project() call gives.
+file(STRINGS debian/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^tolvex \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "debian/changelog's first entry is not of version "
+                      "${PROJECT_VERSION}: ${changelog_top}")
+endif()
 include(GNUInstallDirs)
 if(WIN32)
   # The PE header's time stamp: the linker takes SOURCE_DATE_EPOCH from its
@@ -80,6 +85,17 @@ configure this build folder again.\")")
   install(FILES README.md LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  # Where a release's zips are published, and tolvex's home page: the
+  # winget and scoop manifests name them (scripts/write-manifests, which
+  # reads them from CPackConfig.cmake). A zip's address is the download
+  # location, the version and the zip's name: LOCATION/1.0.0/NAME.zip.
+  set(TOLVEX_DOWNLOAD_URL "https://example.org/tolvex/releases"
+      CACHE STRING "Where the release's zips are published (the package \
+managers' manifests name it)")
+  set(TOLVEX_HOMEPAGE "https://example.org/tolvex"
+      CACHE STRING "tolvex's home page, as the package managers show it")
+  set(CPACK_TOLVEX_DOWNLOAD_URL "${TOLVEX_DOWNLOAD_URL}")
+  set(CPACK_TOLVEX_HOMEPAGE "${TOLVEX_HOMEPAGE}")
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(CPACK_SYSTEM_NAME windows-x86)
   else()
@@ -88,10 +104,16 @@ configure this build folder again.\")")
 else()
   # The manual page and the changelog are installed compressed, as Debian
   # policy asks; gzip -n keeps the archives reproducible.
-  configure_file(packaging/copyright.in copyright @ONLY)
-  configure_file(packaging/changelog.in changelog @ONLY)
+  option(TOLVEX_INSTALL_DOCS
+         "Install the copyright file and the changelog (a Debian package's \
+debhelper installs them itself)" ON)
+  set(gzip_sources ${TOLVEX_MANUAL})
+  if(TOLVEX_INSTALL_DOCS)
+    configure_file(debian/changelog changelog COPYONLY)
+    list(APPEND gzip_sources ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+  endif()
   set(gzipped)
-  foreach(source ${TOLVEX_MANUAL} ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+  foreach(source ${gzip_sources})
     get_filename_component(name ${source} NAME)
     set(target ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
     add_custom_command(
@@ -106,29 +128,21 @@ else()
   install(TARGETS tolvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tolvex.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright
-                ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  if(TOLVEX_INSTALL_DOCS)
+    install(FILES debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
   if(TOLVEX_STATIC)
     include(${CMAKE_CURRENT_LIST_DIR}/static-notices.cmake)
     set(CPACK_GENERATOR TGZ)
-  else()
-    # Debian policy: the distribution's package follows the system's C
-    # library. The program binds its imports lazily; see the hardening
-    # flags in CMakeLists.txt.
-    install(FILES packaging/lintian-overrides
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-            RENAME tolvex)
-    set(CPACK_GENERATOR DEB)
-    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOLVEX_MAINTAINER}")
+    # The x86-64 tarball keeps its name; another machine's names it.
+    if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+      set(CPACK_SYSTEM_NAME Linux-${CMAKE_SYSTEM_PROCESSOR})
+    endif()
   endif()
 endif()
 set(CPACK_PACKAGE_NAME tolvex)
 set(CPACK_PACKAGE_VENDOR "the tolvex authors")
-set(CPACK_PACKAGE_CONTACT "${TOLVEX_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "print the current date and time as one line")
 set(CPACK_PACKAGE_DESCRIPTION

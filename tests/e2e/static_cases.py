@@ -12,7 +12,10 @@ read after it.
 
 With --root, the static program runs in ROOT, an otherwise empty root that
 holds it as /tolvex and the zone files (chroot as root, else in a user
-namespace), and both programs are named /tolvex.
+namespace), and both programs are named /tolvex. Another machine's static
+program (with --emulator, which runs the dynamic one) runs in the root
+through the emulator's own program, which must be there too, as /NAME
+(a static qemu-user, such as /qemu-aarch64-static).
 """
 
 import os
@@ -42,8 +45,7 @@ def in_root_command(root):
     return None
 
 
-@skip_on("wine", "memcheck", "emulated", reason="the static program is the "
-         "native build's")
+@skip_on("wine", "memcheck", reason="the static program is a Linux build's")
 class StaticProgram(Case):
 
     @classmethod
@@ -59,11 +61,21 @@ class StaticProgram(Case):
                 pytest.fail("--root needs chroot, as root or in a user "
                             "namespace (unshare -r)")
             cls.argv0 = "/tolvex"
+        # Another machine's program runs through the emulator in the root.
+        cls.emulator_in_root = []
+        if cls.tolvex.emulator:
+            if not cls.in_root:
+                pytest.fail("--emulator needs --root, with the emulator's "
+                            "program in it")
+            cls.emulator_in_root = [
+                "/" + os.path.basename(cls.tolvex.emulator[0]), "-0",
+                cls.argv0]
 
     def check_against_dynamic(self, args, tz, stdout=None):
         static = dict(argv0=self.argv0, tz=tz, stdout=stdout, at=None)
         if self.in_root:
-            static["command"] = self.in_root + [self.argv0] + args
+            static["command"] = (self.in_root + self.emulator_in_root
+                                 + [self.argv0] + args)
         else:
             static["program"] = self.static
         got, seconds = runs.on_host_clock(
