@@ -81,9 +81,11 @@ def pytest_configure(config):
         # server, before any worker.
         if (not options.wine_server_running
                 and not hasattr(config, "workerinput")):
+            # The server first: it makes a new prefix, unless the prefix
+            # has a drive C already, as installing the program would give it.
             config.stash[HAND_RUN_LOCK] = wine.hold_prefix(prefix)
-            wine.install(target.program, wine.drive_c(options.wine_folder))
             wine.start_server()
+            wine.install(target.program, wine.drive_c(options.wine_folder))
         else:
             wine.install(target.program, wine.drive_c(options.wine_folder))
 

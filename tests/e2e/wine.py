@@ -66,9 +66,10 @@ def hold_prefix(path):
 
 def start_server():
     """Starts the persistent server, and Wine's services with it, without
-    the frozen clock (see wine-server)."""
+    the frozen clock (see wine-server), making the prefix if it is new."""
     runs.run_limited([SERVER_SCRIPT, "start"], check=True,
-                     stdin=subprocess.DEVNULL)
+                     stdin=subprocess.DEVNULL,
+                     file_bytes=runs.PREFIX_FILE_BYTES)
 
 
 def stop_server():
