@@ -32,6 +32,13 @@ class ZoneName(Case):
              zone_line("CET", "Central Europe Standard Time")),
             (["-f", "%Z"], {"tz": ":Europe/Berlin", "at": jul},
              zone_line("CEST", "Central Europe Daylight Time")),
+            # Half an hour of daylight time: Lord Howe Island at +11 from
+            # +10:30. Wine gives such a zone a whole hour, and finds no
+            # Windows name for it.
+            (["-f", "%H:%M %Z"], {"tz": "Australia/Lord_Howe", "at": jan},
+             on_platform(line("23:00 +11"), wine=line("23:30 "))),
+            (["-f", "%H:%M %Z"], {"tz": "Australia/Lord_Howe", "at": jul},
+             zone_line("22:30 +1030", "22:30 ")),
             # No daylight-saving time that year.
             (["-f", "%Z"], {"tz": "Asia/Tokyo", "at": jan}, line("TZ Unknown")),
             (["-f", "%Z"], {"tz": "UTC", "at": jul}, line("TZ Unknown")),
