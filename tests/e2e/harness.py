@@ -369,6 +369,7 @@ class Target:
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC",
                "LC_ALL": "C.UTF-8"}
         env.update(wine.run_environment())
+        env["WINE_LOADER_PRELOAD"] = ""  # the host's clock
         env.update(extra_env or {})
         screen, terminal = pty.openpty()
         try:
