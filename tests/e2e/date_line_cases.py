@@ -39,6 +39,9 @@ class DateLine(Case):
             (["-f", "%I %p %P", "-u"], {"tz": "America/New_York",
                                         "at": "2004-01-05 00:30:00"},
              line("12 a.m. AM")),
+            # A zone the system does not have is UTC.
+            (["-f", "%H:%M:%S %Z"], {"tz": "Europe/Berln"},
+             line("09:07:03 TZ Unknown")),
         ]
 
     @table
@@ -104,6 +107,10 @@ class DateLine(Case):
             (["-", "-x"], line("Monday January 05, 2004 09:07:03")),
             (["-u", "word", "-x"], line("Monday January 05, 2004 09:07:03")),
             (["-u", "-u", "-u"], line("Monday January 05, 2004 09:07:03")),
+            # Windows' option marks are words here, on Windows too.
+            (["/?"], line("Monday January 05, 2004 09:07:03")),
+            (["/u", "-f", "%Y"], {"tz": "Asia/Tokyo"},
+             line("Monday January 05, 2004 18:07:03")),
         ]
 
     @table
@@ -126,6 +133,9 @@ class DateLine(Case):
             (["-ux"], usage_error()),
             (["--"], usage_error()),
             (["-:"], usage_error()),
+            # No option asks for help.
+            (["-h"], usage_error()),
+            (["--help"], usage_error()),
         ]
 
     @native
