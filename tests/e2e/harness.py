@@ -304,8 +304,9 @@ class Target:
         it on by a second. With `at` None the clock is the host's. `tz`
         None leaves TZ unset. `preload` is a library preloaded after the
         clock. `command`, when given, is run instead of the program, with
-        the same environment; PROGRAM in it stands for the program started
-        by its path, into which alone the clock and `preload` go (by_path).
+        `args` after it and the same environment; PROGRAM in it stands for
+        the program started by its path, into which alone the clock and
+        `preload` go (by_path).
         `program`, natively, is another file run in the program's place as
         `argv0`."""
         env = self.environment(tz, extra_env)

@@ -72,7 +72,7 @@ class StaticProgram(Case):
     def check_against_dynamic(self, args, tz, stdout=None):
         static = dict(argv0=self.argv0, tz=tz, stdout=stdout, at=None)
         if self.in_root:
-            static["command"] = self.in_root + [self.argv0] + args
+            static["command"] = self.in_root + [self.argv0]
         else:
             static["program"] = self.static
         got, seconds = runs.on_host_clock(
