@@ -1,8 +1,8 @@
 # Run by cpack (CPACK_POST_BUILD_SCRIPTS) on the packages it made, before
 # it copies them out: see normalise-package.py.
 if(NOT CPACK_TOLVEX_PYTHON)
-  message(FATAL_ERROR "Making a package needs python3, which was not found "
-                      "when this build folder was configured")
+  message(FATAL_ERROR "Making a package needs /usr/bin/python3, which was not "
+                      "there when this build folder was configured")
 endif()
 execute_process(
   COMMAND ${CPACK_TOLVEX_PYTHON}

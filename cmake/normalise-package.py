@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Rewrites a package that cpack made so that it is the same, byte for byte,
 whoever builds it, where and when.
 

@@ -154,8 +154,12 @@ set(CPACK_STRIP_FILES ON)
 # modes whatever the umask, members in name order and owned by root. cpack
 # does part of it; normalise-package.py, run on every package it makes,
 # does the rest.
-find_package(Python3 COMPONENTS Interpreter QUIET)
-set(CPACK_TOLVEX_PYTHON ${Python3_EXECUTABLE})
+# Debian's Python, as the tests run on (tests/CMakeLists.txt): not whatever
+# python3 comes first on the PATH, which may be another Python.
+set(CPACK_TOLVEX_PYTHON /usr/bin/python3)
+if(NOT EXISTS ${CPACK_TOLVEX_PYTHON})
+  unset(CPACK_TOLVEX_PYTHON)
+endif()
 set(CPACK_TOLVEX_SOURCE_DATE_EPOCH ${TOLVEX_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-reproducible.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack-staging.cmake)

@@ -1,6 +1,8 @@
 """On Windows: a console under the UTF-8 ANSI code page (65001), where a
 character takes one to four bytes."""
 
+import pytest
+
 from harness import Case, only_on
 from windows_console_cases import make_locale
 
@@ -20,13 +22,9 @@ class Utf8CodePage(Case):
 
     TEXT = "éह𝐀ab" * 1200
 
-    @classmethod
-    def setUpClass(cls):
-        cls.hindi = make_locale(cls.tolvex.workdir, "hi_IN.UTF-8")
-        # The first start on a terminal after a new Wine server may show
-        # nothing at all.
-        cls.tolvex.run_on_terminal([cls.tolvex.wine_name, "-f", "x"],
-                                   cls.hindi)
+    @pytest.fixture(autouse=True, scope="class")
+    def _hindi(self, request, tolvex):
+        request.cls.hindi = make_locale(tolvex.workdir, "hi_IN.UTF-8")
 
     def test_console_shows_every_character_whole(self):
         # Wine's console shows a character past U+FFFF, given whole as its
@@ -34,8 +32,8 @@ class Utf8CodePage(Case):
         # would show otherwise (as one U+FFFD for each piece, or each byte).
         status, screen = self.tolvex.run_on_terminal(
             [self.tolvex.wine_name, "-f", self.TEXT], self.hindi)
-        self.assertEqual((status, "".join(screen)),
-                         (0, self.TEXT.replace("𝐀", "\ufffd\ufffd")))
+        assert ((status, "".join(screen)) ==
+                (0, self.TEXT.replace("𝐀", "\ufffd\ufffd")))
 
     def test_redirection_gets_the_utf8_bytes(self):
         self.expect(self.tolvex.run(["-f", self.TEXT], extra_env=self.hindi),

@@ -5,7 +5,9 @@ build, and the skips that the cases' marks ask for where it runs.
     pytest tests/e2e --tolvex build/tolvex --clock build/tests/libstep_clock.so
 
 runs every case on a build (CONTRIBUTING.md has the other targets' lines);
--k chooses cases, -n N (pytest-xdist) runs them in N processes side by side.
+-k chooses cases, down to a row of a table (each row is a test of its own,
+named by its arguments and options: harness.row_id), and -n N
+(pytest-xdist) runs them in N processes side by side.
 """
 
 import os
@@ -64,6 +66,8 @@ def pytest_configure(config):
         "markers", "only_on(*traits, reason): only where the program runs "
         "with one of these traits")
     options = config.option
+    if options.help or options.version:
+        return  # pytest only says what it is and what it takes
     for path in [options.tolvex, options.clock, options.interrupted_write,
                  options.fail_malloc, options.static]:
         if path and not os.path.isfile(path):
@@ -77,9 +81,11 @@ def pytest_configure(config):
         # server, before any worker.
         if (not options.wine_server_running
                 and not hasattr(config, "workerinput")):
+            # The server first: it makes a new prefix, unless the prefix
+            # has a drive C already, as installing the program would give it.
             config.stash[HAND_RUN_LOCK] = wine.hold_prefix(prefix)
-            wine.install(target.program, wine.drive_c(options.wine_folder))
             wine.start_server()
+            wine.install(target.program, wine.drive_c(options.wine_folder))
         else:
             wine.install(target.program, wine.drive_c(options.wine_folder))
 
@@ -102,6 +108,14 @@ def pytest_collection_modifyitems(config, items):
         for mark in item.iter_markers("only_on"):
             if not traits.intersection(mark.args):
                 item.add_marker(pytest.mark.skip(reason=mark.kwargs["reason"]))
+
+
+def pytest_pycollect_makeitem(collector, name, obj):
+    """A class of cases is a subclass of harness.Case, whatever its name."""
+    if (isinstance(obj, type) and issubclass(obj, harness.Case)
+            and obj is not harness.Case):
+        return pytest.Class.from_parent(collector, name=name, obj=obj)
+    return None
 
 
 @pytest.fixture(scope="session")

@@ -1,9 +1,10 @@
 """The end-to-end suite's harness: how the program under test runs (natively,
 under valgrind's memcheck, on 64- or 32-bit Wine, through qemu), always
 through runs.run_limited and, unless a case asks for the host's clock, under
-the project's frozen clock; zones compiled with zic; and what the cases
-compare (a line, the usage error, a zone name on either system), with
-failures that show the row at once.
+the project's frozen clock; zones compiled with zic; what the cases compare
+(a line, the usage error, what a platform gives in its own way), with
+failures that show the row at once; and the tables of cases, each row of
+which is a pytest test of its own.
 
 conftest.py reads the suite's options into a Target, which every case
 reaches as self.tolvex (a class of Case) or as the fixture `tolvex`.
@@ -11,18 +12,20 @@ Wine's part is in wine.py, the texts the cases expect in expected_text.py.
 """
 
 import calendar
+import contextlib
 import datetime
 import fcntl
 import os
 import pty
+import re
 import shlex
 import shutil
+import string
 import struct
 import subprocess
 import tempfile
 import termios
 import time
-import unittest
 
 import pytest
 
@@ -46,8 +49,11 @@ def only_on(*traits, reason):
     return pytest.mark.only_on(*traits, reason=reason)
 
 
-# For cases that choose argv[0] or preload a library of their own.
-native = skip_on("wine", "memcheck", reason="needs the bare program")
+# For cases that choose argv[0] or preload a library of their own: the
+# program started as itself, natively or through qemu (whose -0 sets
+# argv[0] and which hands LD_PRELOAD to the program).
+native = skip_on("wine", "memcheck", reason="needs the program started "
+                 "as itself, not by valgrind or Wine")
 
 
 def utc(text):
@@ -76,18 +82,112 @@ def line(text):
             b"")
 
 
+class OnPlatform:
+    """An expected result that a platform gives in its own way: `result` as
+    the Linux program gives it, and for each trait (wine, wine32, memcheck,
+    emulated) named, what the program gives where it runs with that trait.
+    The first named trait the target has wins. Target.expected chooses."""
+
+    def __init__(self, result, **by_trait):
+        self.result = result
+        self.by_trait = by_trait
+
+    def choose(self, traits):
+        for trait, result in self.by_trait.items():
+            if trait in traits:
+                return result
+        return self.result
+
+
+def on_platform(result, **by_trait):
+    """`result`, or on a platform of one of the traits named, its own: as
+    on_platform(line("23:00 +11"), wine=line("23:30 "))."""
+    return OnPlatform(result, **by_trait)
+
+
+def zone_line(native_name, windows_name):
+    """The line a %Z alone prints: the C library's abbreviation, or
+    Windows' name on Wine."""
+    return on_platform(line(native_name), wine=line(windows_name))
+
+
+class Made:
+    """A value of a row that is made when and where the row runs, on its
+    target: a zone compiled with zic, a file written, a library's path, a
+    stream opened. `make(target, stack)` makes it; what must be undone
+    after the run goes on the contextlib.ExitStack `stack`. `name` stands
+    for it in the row's test id."""
+
+    def __init__(self, name, make):
+        self.name = name
+        self.make = make
+
+    def __repr__(self):
+        return self.name
+
+
+def library(option):
+    """The suite's preload library given by the option `option`
+    (interrupted_write, fail_malloc): a row that needs it is skipped
+    without it."""
+    return Made(option.replace("_", "-"),
+                lambda target, stack: target.library(option))
+
+
+def compiled_zone(source, zone, colon=True):
+    """TZ for the zone `zone` of zone source text `source` (bytes),
+    compiled by zic once in each process that runs a row of it: the file's
+    path after a colon, or without one."""
+    return Made("zic:" + zone, lambda target, stack: (":" if colon else "")
+                + os.path.join(target.compile_zones(source), zone))
+
+
+def zone_file(name, data):
+    """TZ naming a file `name` in the work folder that holds `data()`
+    (bytes), written when the row runs."""
+    def make(target, stack):
+        path = os.path.join(target.workdir, name)
+        with open(path, "wb") as f:
+            f.write(data())
+        return ":" + path
+    return Made(name, make)
+
+
+def opened(path):
+    """The file at `path` opened for writing, as a row's stdout."""
+    return Made(path.strip("/").replace("/", "-"), lambda target, stack:
+                stack.enter_context(open(path, "wb")))
+
+
+def broken_pipe():
+    """A pipe whose reader has gone, as a row's stdout."""
+    def make(target, stack):
+        reader, writer = os.pipe()
+        os.close(reader)
+        return stack.enter_context(os.fdopen(writer, "wb"))
+    return Made("broken-pipe", make)
+
+
+# In a row's `command`: the program under test, started by its path after
+# the command's own programs (a shell's exec "$@"), with its arguments after
+# it. Only the program gets the libraries preloaded for the run (the frozen
+# clock): see Target.by_path.
+PROGRAM = Made("tolvex", None)
+
+
 class Target:
     """How the program under test runs: made once per process from the
-    suite's options (conftest.py). `traits` are what skip_on and only_on
-    match."""
+    suite's options (conftest.py). `traits` are what skip_on, only_on and
+    on_platform match."""
 
     def __init__(self, options):
         self.options = options
         self.program = os.path.abspath(options.tolvex)
         self.clock = os.path.abspath(options.clock)
-        self.interrupted_write, self.fail_malloc = (
-            path and os.path.abspath(path)
-            for path in (options.interrupted_write, options.fail_malloc))
+        self.libraries = {
+            name: path and os.path.abspath(path)
+            for name, path in [("interrupted_write", options.interrupted_write),
+                               ("fail_malloc", options.fail_malloc)]}
         self.memcheck = options.memcheck
         self.wine_bits = options.wine  # None, "32" or "64"
         self.wine = self.wine_bits is not None
@@ -117,9 +217,18 @@ class Target:
         self.workdir = tempfile.mkdtemp(prefix="tolvex-e2e-")
         for name in ("a.txt", "b.txt"):
             open(os.path.join(self.workdir, name), "w").close()
+        self.zone_folders = {}  # zone source: the folder zic compiled it in
 
     def remove_workdir(self):
         shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def library(self, name):
+        """The path of the suite's library `name`; skips the case without
+        it."""
+        if not self.libraries[name]:
+            pytest.skip("needs the %s library (--%s)"
+                        % (name, name.replace("_", "-")))
+        return self.libraries[name]
 
     # What the cases expect.
 
@@ -127,13 +236,12 @@ class Target:
         """What leaves the process for `data` written in text mode."""
         return data.replace(b"\n", b"\r\n") if self.wine else data
 
-    def zone(self, native_name, windows_name):
-        """A %Z text: the C library's abbreviation, or Windows' name."""
-        return windows_name if self.wine else native_name
-
     def expected(self, result):
-        """(status, stdout, stderr) as this target's run gives them: text
-        mode, and the usage message with the program's name."""
+        """(status, stdout, stderr) as this target's run gives them: the
+        platform's own result where it has one, text mode, and the usage
+        message with the program's name."""
+        if isinstance(result, OnPlatform):
+            result = result.choose(self.traits)
         status, out, err = result
         if err is USAGE_MESSAGE:
             err = usage_text(self.program_name)
@@ -146,14 +254,21 @@ class Target:
         program and its arguments, or one of Wine's own."""
         return [wine.RUN, self.wine_bits] + list(argv)
 
-    def command_by_path(self):
-        """The command that starts the program by its path, for a case's own
-        command (a shell's exec) to end in: through tests/wine-run on Wine,
-        through qemu-user in a cross build. (Not under valgrind: such cases
-        skip memcheck.)"""
+    def by_path(self, libraries):
+        """The command that starts the program by its path, for a row's own
+        command (a shell's exec) to end in, with `libraries` preloaded into
+        it alone: env(1) sets LD_PRELOAD just before the program (for qemu,
+        which hands it on), as tests/wine-run does before Wine's loader.
+        The shell before it, of the host's architecture, gets none. Under
+        valgrind, valgrind starts it, and hands it the libraries."""
         if self.wine:
             return self.wine_command(self.wine_name)
-        return self.emulator + [self.program]
+        command, _ = self.program_command()
+        if not (self.memcheck or self.emulator):
+            command = [self.program]
+        elif self.emulator:
+            command = self.emulator + [self.program]
+        return ["env", "LD_PRELOAD=" + libraries] + command
 
     def program_command(self, argv0="tolvex"):
         """(the command line that starts the program, before its
@@ -167,7 +282,7 @@ class Target:
             return self.emulator + ["-0", argv0, self.program], None
         return [argv0], self.program
 
-    def environment(self, tz, at, step, preload, extra_env):
+    def environment(self, tz, extra_env):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C"}
         if tz is not None:
             env["TZ"] = tz
@@ -176,16 +291,6 @@ class Target:
         elif "ASAN_OPTIONS" in os.environ:  # a sanitizer build's, from ctest
             env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"]
             env["UBSAN_OPTIONS"] = os.environ.get("UBSAN_OPTIONS", "")
-        libraries = [preload]
-        if at is not None:
-            libraries.insert(0, self.clock)
-            env["STEP_CLOCK_START"] = str(at if isinstance(at, int)
-                                          else utc(at))
-            env["STEP_CLOCK_STEP"] = "1" if step else "0"
-        # On Wine, the libraries go to the loader, which runs the program
-        # (tests/wine-run).
-        env["WINE_LOADER_PRELOAD" if self.wine else "LD_PRELOAD"] = \
-            ":".join(filter(None, libraries))
         env.update(extra_env or {})
         return env
 
@@ -197,16 +302,42 @@ class Target:
         count), in zone `tz`; returns (status, stdout bytes, stderr bytes).
         With `step`, the clock starts at `at` and each reading of it moves
         it on by a second. With `at` None the clock is the host's. `tz`
-        None leaves TZ unset. `command`, when given, is run instead of the
-        program, with the same clock and environment; `program`, natively,
-        is another file run in the program's place as `argv0`."""
-        env = self.environment(tz, at, step, preload, extra_env)
+        None leaves TZ unset. `preload` is a library preloaded after the
+        clock. `command`, when given, is run instead of the program, with
+        `args` after it and the same environment; PROGRAM in it stands for
+        the program started by its path, into which alone the clock and
+        `preload` go (by_path).
+        `program`, natively, is another file run in the program's place as
+        `argv0`."""
+        env = self.environment(tz, extra_env)
+        libraries = [preload]
+        if at is not None:
+            libraries.insert(0, self.clock)
+            env["STEP_CLOCK_START"] = str(at if isinstance(at, int)
+                                          else utc(at))
+            env["STEP_CLOCK_STEP"] = "1" if step else "0"
+        libraries = ":".join(filter(None, libraries))
         argv, executable = self.program_command(argv0)
         argv = argv + list(args)
-        if command:
-            argv, executable = command, None
-        elif program:
+        if program:
             argv, executable = [argv0] + list(args), program
+        if self.wine:
+            # tests/wine-run preloads them into the loader that runs the
+            # program, in a row's command too.
+            env["WINE_LOADER_PRELOAD"] = libraries
+        elif command:
+            if libraries and PROGRAM not in command:
+                raise ValueError("a command that does not start PROGRAM "
+                                 "cannot be given the clock: at=None")
+        else:
+            env["LD_PRELOAD"] = libraries
+        if command:
+            executable = None
+            argv = []
+            for word in command:
+                argv += (self.by_path(libraries) if word is PROGRAM
+                         else [word])
+            argv += list(args)
         # Output goes to files, where the limit on their size applies.
         with tempfile.TemporaryFile(dir=self.workdir) as out, \
                 tempfile.TemporaryFile(dir=self.workdir) as err:
@@ -239,6 +370,7 @@ class Target:
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC",
                "LC_ALL": "C.UTF-8"}
         env.update(wine.run_environment())
+        env["WINE_LOADER_PRELOAD"] = ""  # the host's clock
         env.update(extra_env or {})
         screen, terminal = pty.openpty()
         try:
@@ -252,18 +384,20 @@ class Target:
         return status, terminal_screen(shown, columns, rows)
 
     def compile_zones(self, source):
-        """Compiles zone source text (bytes) with zic into a new folder in
-        the work folder, and returns the folder. zic's warnings
-        (abbreviations that are not POSIX's, say) are dropped."""
-        folder = tempfile.mkdtemp(dir=self.workdir)
-        path = os.path.join(folder, "zones")
-        with open(path, "wb") as f:
-            f.write(source)
-        zic = shutil.which("zic", path=os.defpath + ":/usr/sbin:/sbin")
-        runs.run_limited([zic, "-d", folder, path], check=True,
-                         stdin=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL)
-        return folder
+        """Compiles zone source text (bytes) with zic into a folder of the
+        work folder, once in this process, and returns the folder. zic's
+        warnings (abbreviations that are not POSIX's, say) are dropped."""
+        if source not in self.zone_folders:
+            folder = tempfile.mkdtemp(dir=self.workdir)
+            path = os.path.join(folder, "zones")
+            with open(path, "wb") as f:
+                f.write(source)
+            zic = shutil.which("zic", path=os.defpath + ":/usr/sbin:/sbin")
+            runs.run_limited([zic, "-d", folder, path], check=True,
+                             stdin=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+            self.zone_folders[source] = folder
+        return self.zone_folders[source]
 
 
 # Failures, shown at once: a row and where its result differs, never a diff
@@ -302,30 +436,94 @@ def describe(got, expected):
                                   expected) if a != b]
 
 
-class Case(unittest.TestCase):
+# Tables of cases: rows of (arguments, [run options,] expected), each row a
+# pytest test of its own.
+
+# The characters of a test id that pytest's -k takes as part of a word; a
+# run of others becomes one ".", and a % goes (-f %Y is -f_Y).
+ID_CHARACTERS = frozenset(string.ascii_letters + string.digits + "_-+.:/")
+ID_WORD = 24  # characters of a value shown in a test id
+
+
+def id_word(value):
+    """`value` (an argument or a run option's) as a word of a test id."""
+    if isinstance(value, Made):
+        return value.name
+    if isinstance(value, bytes):
+        value = value.decode("latin-1")
+    if isinstance(value, dict):
+        return "+".join("%s:%s" % (k, id_word(v)) for k, v in value.items())
+    if isinstance(value, list):
+        return "+".join(id_word(v) for v in value)
+    text = str(value).replace("%", "")
+    if len(text) > ID_WORD:
+        text = "%s..%d" % (text[:ID_WORD - 8], len(text))
+    return re.sub(r"\.+", ".", "".join(c if c in ID_CHARACTERS else "."
+                                        for c in text)) or "empty"
+
+
+def row_id(row):
+    """A row's test id, from its arguments and run options: words that -k
+    can choose, such as -f_Z_tz:Asia/Tokyo."""
+    args, options = row[0], row[1] if len(row) == 3 else {}
+    words = [id_word(arg) for arg in args]
+    words += ["%s:%s" % (key, id_word(value))
+              for key, value in options.items()]
+    return "_".join(words) or "no-arguments"
+
+
+def check_row(target, row):
+    """Runs one (args, [options,] expected) row on `target`; fails saying
+    how its result differs."""
+    args, expected = row[0], row[-1]
+    options = row[1] if len(row) == 3 else {}
+    with contextlib.ExitStack() as stack:
+        made = {key: made_value(value, target, stack)
+                for key, value in options.items()}
+        got = target.run(args, **made)
+    problems = describe(got, target.expected(expected))
+    if problems:
+        raise AssertionError("row [%s] %s:\n%s" % (
+            ", ".join(shown(arg) for arg in args),
+            ", ".join("%s=%s" % (k, shown(v)) for k, v in options.items()),
+            "\n".join(problems)))
+
+
+def made_value(value, target, stack):
+    """A run option's value, made now where it is made at run time (Made)."""
+    if isinstance(value, Made) and value is not PROGRAM:
+        return value.make(target, stack)
+    if isinstance(value, dict):
+        return {k: made_value(v, target, stack) for k, v in value.items()}
+    if isinstance(value, list):
+        return [made_value(v, target, stack) for v in value]
+    return value
+
+
+def table(rows):
+    """Makes the method `rows`, which takes nothing and returns a table of
+    (args, [options,] expected) rows, into a test whose every row is a test
+    of its own, with an id made of the row's arguments and options
+    (row_id). The rows are made when the module is imported: they cannot
+    depend on the suite's options; what depends on where the program runs
+    is chosen or made when a row runs (on_platform, Made)."""
+    made = rows()
+    ids = [row_id(row) for row in made]
+
+    def test(self, row):
+        check_row(self.tolvex, row)
+
+    test.__name__ = rows.__name__
+    test.__qualname__ = rows.__qualname__
+    test.__doc__ = rows.__doc__
+    test.__module__ = rows.__module__
+    return pytest.mark.parametrize("row", made, ids=ids)(test)
+
+
+class Case:
     """A class of end-to-end cases; self.tolvex is the Target."""
 
     tolvex = None  # set for the class by conftest.py
-
-    def check(self, cases):
-        """Runs (args, [options,] expected) cases: every row, then fails
-        naming each row whose result differs, and how."""
-        failures = []
-        for case in cases:
-            args, expected = case[0], case[-1]
-            options = case[1] if len(case) == 3 else {}
-            problems = describe(self.tolvex.run(args, **options),
-                                self.tolvex.expected(expected))
-            if problems:
-                failures.append("row %s %s:\n%s" % (
-                    "[" + ", ".join(shown(arg) for arg in args) + "]",
-                    ", ".join("%s=%s" % (k, shown(v))
-                              for k, v in options.items()),
-                    "\n".join(problems)))
-        if failures:
-            raise AssertionError("%d of %d rows failed:\n%s"
-                                 % (len(failures), len(cases),
-                                    "\n".join(failures)))
 
     def expect(self, got, expected):
         """Fails, saying how, unless the run's `got` is `expected` as this

@@ -5,47 +5,52 @@ files that lie about their sizes."""
 import os
 import signal
 
-from harness import Case, line, native, skip_on, usage_error
+from harness import (PROGRAM, Case, broken_pipe, line, native, skip_on,
+                     table, usage_error, zone_file)
 
 
 class HostileInput(Case):
 
     @skip_on("wine", reason="longer than a Windows command line, or bytes "
              "its code page conversion would change")
-    def test_hostile_formats(self):
+    @table
+    def test_hostile_formats():
         every_byte = bytes(range(1, 256))
-        self.check([
+        return [
             # Longer than any buffer a format might be given.
             ([b"-f" + b"ab%Y" * 25000], line(b"ab2004" * 25000)),
             # Every byte value; "%&" is a stray % before "&".
             ([b"-f", every_byte], line(every_byte.replace(b"%&", b"&"))),
-        ])
+        ]
 
-    def test_long_option_text(self):
-        self.check([
+    @table
+    def test_long_option_text():
+        return [
             # An attached option text over 8 KiB, printed whole.
             (["-f" + "x" * 9000 + "%%"], line("x" * 9000 + "%")),
             # printf conversions are directives or letters here, never
             # conversions of the output.
             (["-f", "%s%x%%" * 1000], line("sx%" * 1000)),
-        ])
+        ]
 
     @skip_on("wine", reason="longer than a Windows command line")
-    def test_long_option_clusters(self):
+    @table
+    def test_long_option_clusters():
         cluster = "-" + "u" * 100000
-        self.check([
+        return [
             ([cluster, cluster, cluster + "f%%"], line("%")),
             ([cluster + "x"], usage_error()),
-        ])
+        ]
 
     @native
-    def test_long_program_name(self):
+    @table
+    def test_long_program_name():
         # At most 4,095 bytes of it, never part of a UTF-8 character: here
         # characters of 3, 2 and 4 bytes, cut at 4,093, 4,094 and 4,094
         # bytes, and one that ends at the 4,095th byte. Bytes that begin no
         # whole character are characters of their own, unless a lead byte
         # has continuation bytes after it.
-        self.check([
+        return [
             (["-x"], {"argv0": name}, usage_error(shown)) for name, shown in [
                 ("p" * 5000, "p" * 4095),
                 ("%n" * 2500, "%n" * 2047 + "%"),
@@ -57,27 +62,27 @@ class HostileInput(Case):
                 (b"p" * 4094 + b"\xe6\x97p", b"p" * 4094),
                 (b"p" * 4094 + b"\xe6p", b"p" * 4094 + b"\xe6"),
                 (b"p" * 4094 + b"\xffp", b"p" * 4094 + b"\xff"),
-            ]])
+            ]]
 
-    @skip_on("wine", "memcheck",
-             reason="SIGPIPE is Linux's; needs the bare program")
-    def test_pipe_whose_reader_has_gone(self):
+    @skip_on("wine", "memcheck", reason="SIGPIPE is Linux's; valgrind "
+             "ends with its own status")
+    @table
+    def test_pipe_whose_reader_has_gone():
         # As the manual says: SIGPIPE at its default ends the program (a
         # shell shows 141), with nothing on standard error; ignored, the
         # write fails. (Windows: test_failed_writes.)
-        reader, writer = os.pipe()
-        os.close(reader)
-        with os.fdopen(writer, "wb") as pipe:
-            self.expect(self.tolvex.run([], stdout=pipe),
-                        (-signal.SIGPIPE, b"", b""))
-            # On the host's clock: the shell would be given the clock's
-            # library too, of another architecture in a cross build.
-            ignored = ["sh", "-c", "trap '' PIPE && exec \"$@\"", "sh"]
-            self.expect(
-                self.tolvex.run([], stdout=pipe, at=None,
-                                command=ignored +
-                                self.tolvex.command_by_path()),
-                (1, b"", b"Error: write failed\n"))
+        ignored = ["sh", "-c", "trap '' PIPE && exec \"$@\"", "sh", PROGRAM]
+        return [
+            ([], {"stdout": broken_pipe()}, (-signal.SIGPIPE, b"", b"")),
+            ([], {"stdout": broken_pipe(), "command": ignored},
+             (1, b"", b"Error: write failed\n")),
+        ]
+
+
+def zone(name):
+    """The system's zone file `name`."""
+    with open(os.path.join("/usr/share/zoneinfo", name), "rb") as f:
+        return f.read()
 
 
 def version_1_part(tzif):
@@ -96,68 +101,66 @@ class HostileZoneFiles(Case):
     program answers and ends normally. Files made from a zone without
     daylight time give "TZ Unknown" however the C library reads them."""
 
-    def zone_file(self, name, data):
-        path = os.path.join(self.tolvex.workdir, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return ":" + path
-
-    def test_files_that_lie_about_their_sizes(self):
-        with open("/usr/share/zoneinfo/Asia/Tokyo", "rb") as f:
-            tokyo = f.read()
-        first = version_1_part(tokyo)
+    @table
+    def test_files_that_lie_about_their_sizes():
         # 0x33333334 transitions take 5 * 0x33333334 = 2^32 + 4 bytes: a
         # size that wraps around 32 bits to 4.
         wrap = (0x33333334).to_bytes(4, "big")
         crafted = (b"TZif2" + bytes(15) + bytes(12) + wrap +
                    (1).to_bytes(4, "big") + bytes(4)).ljust(109, b"A")
         files = {
-            "crafted": crafted,
-            "wrapping-version-1": first[:32] + wrap + first[36:],
-            "wrapping-second-header": (tokyo[:len(first) + 32] + wrap +
-                                       tokyo[len(first) + 36:]),
-            "second-header-lies": tokyo[:len(first)] + b"TZif" + bytes(40),
-            "cut-in-the-data": tokyo[:len(first) + 60],
-            "rule-without-newline": tokyo[:-1],
-            "empty": b"",
+            "crafted": lambda tokyo, first: crafted,
+            "wrapping-version-1": lambda tokyo, first:
+                first[:32] + wrap + first[36:],
+            "wrapping-second-header": lambda tokyo, first:
+                tokyo[:len(first) + 32] + wrap + tokyo[len(first) + 36:],
+            "second-header-lies": lambda tokyo, first:
+                tokyo[:len(first)] + b"TZif" + bytes(40),
+            "cut-in-the-data": lambda tokyo, first: tokyo[:len(first) + 60],
+            "rule-without-newline": lambda tokyo, first: tokyo[:-1],
+            "empty": lambda tokyo, first: b"",
         }
-        for name, data in sorted(files.items()):
-            with self.subTest(file=name):
-                self.expect(
-                    self.tolvex.run(["-f", "%Y %Z"],
-                                    tz=self.zone_file(name, data)),
-                    line("2004 TZ Unknown"))
+        return [
+            (["-f", "%Y %Z"],
+             {"tz": zone_file(name, lambda cut=cut: cut(
+                 zone("Asia/Tokyo"), version_1_part(zone("Asia/Tokyo"))))},
+             line("2004 TZ Unknown"))
+            for name, cut in sorted(files.items())]
 
-    def test_file_larger_than_the_readers_buffer(self):
+    @table
+    def test_file_larger_than_the_readers_buffer():
         # 64 KiB and more: the program's own reading of the zone gives up,
         # and the C library's, which reads it whole, still decides.
-        with open("/usr/share/zoneinfo/America/New_York", "rb") as f:
-            new_york = version_1_part(f.read()).ljust(70000, b"\0")
-        with open("/usr/share/zoneinfo/Asia/Tokyo", "rb") as f:
-            tokyo = version_1_part(f.read()).ljust(70000, b"\0")
-        self.check([
-            (["-f", "%Z"], {"tz": self.zone_file("large-new-york", new_york),
-                            "at": at}, line(name))
+        def large(name):
+            return zone_file("large-" + name.replace("/", "-"), lambda:
+                             version_1_part(zone(name)).ljust(70000, b"\0"))
+        return [
+            (["-f", "%Z"], {"tz": large("America/New_York"), "at": at},
+             line(name))
             for at, name in [("2004-01-05 09:07:03", "EST"),
                              ("2004-07-05 09:07:03", "EDT")]] + [
-            (["-f", "%Z"], {"tz": self.zone_file("large-tokyo", tokyo)},
-             line("TZ Unknown"))])
+            (["-f", "%Z"], {"tz": large("Asia/Tokyo")}, line("TZ Unknown"))]
 
-    def test_closing_rule_read_as_the_c_library_reads_it(self):
+    @table
+    def test_closing_rule_read_as_the_c_library_reads_it():
         # Tokyo's file with the closing rule EST5:, which the C library
         # reads as standard time at UTC-5 and, from the colon on, a daylight
         # part with an empty name and offset 0, from 05:00 UTC on 1 January
         # to the end of the year. On 1 January at 02:00 UTC it is still
         # standard time, in a local year (2024) with daylight time.
-        with open("/usr/share/zoneinfo/Asia/Tokyo", "rb") as f:
-            tokyo = f.read()
-        self.assertTrue(tokyo.endswith(b"\nJST-9\n"))
-        self.check([
+        def closing_rule(rule):
+            tokyo = zone("Asia/Tokyo")
+            if not tokyo.endswith(b"\nJST-9\n"):
+                raise AssertionError("Tokyo's zone file does not end in "
+                                     "its rule JST-9")
+            return tokyo[:-6] + rule
+        return [
             (["-f", "%Y %H %Z"],
-             {"tz": self.zone_file("closing-rule-" + name, tokyo[:-6] + rule),
+             {"tz": zone_file("closing-rule-" + name,
+                              lambda rule=rule: closing_rule(rule)),
               "at": "2025-01-01 02:00:00"}, line("2024 21 EST"))
             for name, rule in [("colon", b"EST5:\n"),
-                               ("colons", b"EST5:00:00:00\n")]])
+                               ("colons", b"EST5:00:00:00\n")]]
 
     @skip_on("memcheck", reason="needs the bare program")
     def test_fifo_fed_and_left_open(self):

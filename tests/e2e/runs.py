@@ -12,9 +12,12 @@ import time
 
 # A program that runs away is stopped by what it uses: CPU seconds and output
 # far beyond any run's (at most a few hundred KiB, and a second of CPU under
-# valgrind), however busy the machine.
+# valgrind), however busy the machine. The Wine server's script, which makes
+# a new prefix, copies Wine's libraries into it, the largest 26 MB: it gets
+# more room for its files (wine.start_server).
 RUNAWAY_CPU_SECONDS = 60
 RUNAWAY_OUTPUT_BYTES = 16 << 20
+PREFIX_FILE_BYTES = 256 << 20
 # One blocked (on a read, say) uses neither: it is stopped after this many
 # seconds of waiting. No run comes near it: the slowest, a start of a new
 # Wine server with its services, takes seconds. It is a hang's limit, not a
@@ -26,7 +29,8 @@ class Runaway(AssertionError):
     """A run that went on past RUNAWAY_WALL_SECONDS, and was ended."""
 
 
-def run_limited(argv, terminal=None, check=False, **popen_arguments):
+def run_limited(argv, terminal=None, check=False,
+                file_bytes=RUNAWAY_OUTPUT_BYTES, **popen_arguments):
     """Runs `argv` (with subprocess.Popen's arguments) in a process group of
     its own, under the runaway limits; returns its exit status, negative for
     a signal. With `terminal`, a new pseudo-terminal's two sides (the
@@ -36,15 +40,17 @@ def run_limited(argv, terminal=None, check=False, **popen_arguments):
     holder of the other closed it). A run still going after
     RUNAWAY_WALL_SECONDS, or still holding the terminal, is killed with its
     whole group and fails the test as a Runaway. With `check`, a status
-    other than 0 fails it too."""
+    other than 0 fails it too. `file_bytes` is the largest file it may
+    write."""
     deadline = time.monotonic() + RUNAWAY_WALL_SECONDS
     if terminal is not None:
         popen_arguments.update(stdin=terminal[1], stdout=terminal[1],
                                stderr=terminal[1])
     try:
-        process = subprocess.Popen(argv, start_new_session=True,
-                                   preexec_fn=limit_resources,
-                                   **popen_arguments)
+        process = subprocess.Popen(
+            argv, start_new_session=True,
+            preexec_fn=lambda: limit_resources(file_bytes),
+            **popen_arguments)
     finally:
         if terminal is not None:
             os.close(terminal[1])
@@ -83,11 +89,11 @@ def read_terminal(terminal, deadline):
         shown += data
 
 
-def limit_resources():
+def limit_resources(file_bytes):
     """For preexec_fn: the runaway limits, within any hard limit already
     set."""
     for limit, value in [(resource.RLIMIT_CPU, RUNAWAY_CPU_SECONDS),
-                         (resource.RLIMIT_FSIZE, RUNAWAY_OUTPUT_BYTES)]:
+                         (resource.RLIMIT_FSIZE, file_bytes)]:
         hard = resource.getrlimit(limit)[1]
         if hard != resource.RLIM_INFINITY:
             value = min(value, hard)

@@ -25,10 +25,18 @@ import subprocess
 import pytest
 
 import runs
-from harness import Case, skip_on
+from harness import Case, row_id, skip_on
 
 EVERY_DIRECTIVE = ("%a %A %b %B %C %d %e %H %I %m %M %n %p %P %S %t %w %y %Y "
                    "%Z %% 100%")
+
+# Each zone with every directive, in local time and UTC, and the default
+# line.
+ZONE_ROWS = [
+    (args, {"tz": tz})
+    for tz in ["America/New_York", "Australia/Sydney", "Asia/Kolkata",
+               "Europe/Berlin", "UTC", "EST5EDT,M3.2.0,M11.1.0"]
+    for args in (["-f", EVERY_DIRECTIVE], ["-u", "-f", EVERY_DIRECTIVE], [])]
 
 
 def in_root_command(root):
@@ -48,9 +56,10 @@ def in_root_command(root):
 @skip_on("wine", "memcheck", reason="the static program is a Linux build's")
 class StaticProgram(Case):
 
-    @classmethod
-    def setUpClass(cls):
-        options = cls.tolvex.options
+    @pytest.fixture(autouse=True, scope="class")
+    def _static_program(self, request, tolvex):
+        cls = request.cls
+        options = tolvex.options
         if not options.static:
             pytest.skip("needs --static, the static program")
         cls.static = os.path.abspath(options.static)
@@ -75,7 +84,7 @@ class StaticProgram(Case):
         static = dict(argv0=self.argv0, tz=tz, stdout=stdout, at=None)
         if self.in_root:
             static["command"] = (self.in_root + self.emulator_in_root
-                                 + [self.argv0] + args)
+                                 + [self.argv0])
         else:
             static["program"] = self.static
         got, seconds = runs.on_host_clock(
@@ -84,25 +93,22 @@ class StaticProgram(Case):
         # read.
         expected = [self.tolvex.run(args, argv0=self.argv0, tz=tz,
                                     stdout=stdout, at=at) for at in seconds]
-        self.assertIn(got, expected)
+        assert got in expected
         return got
 
-    def test_every_directive_in_several_zones(self):
-        for tz in ["America/New_York", "Australia/Sydney", "Asia/Kolkata",
-                   "Europe/Berlin", "UTC", "EST5EDT,M3.2.0,M11.1.0"]:
-            for args in (["-f", EVERY_DIRECTIVE], ["-u", "-f", EVERY_DIRECTIVE],
-                         []):
-                with self.subTest(tz=tz, args=args):
-                    status, out, err = self.check_against_dynamic(args, tz)
-                    self.assertEqual((status, err), (0, b""))
+    @pytest.mark.parametrize("args, options", ZONE_ROWS,
+                             ids=[row_id(row) for row in ZONE_ROWS])
+    def test_every_directive_in_several_zones(self, args, options):
+        status, out, err = self.check_against_dynamic(args, options["tz"])
+        assert (status, err) == (0, b"")
 
     def test_usage_error(self):
         status, out, err = self.check_against_dynamic(["-x"], "UTC")
-        self.assertEqual((status, out), (1, b""))
-        self.assertTrue(err.startswith(b"Error: Usage: %s displays date and "
-                                       b"time\n" % self.argv0.encode()))
+        assert (status, out) == (1, b"")
+        assert err.startswith(b"Error: Usage: %s displays date and time\n"
+                              % self.argv0.encode())
 
     def test_failed_write(self):
         with open("/dev/full", "wb") as full:
-            self.assertEqual(self.check_against_dynamic([], "UTC", full),
-                             (1, b"", b"Error: write failed\n"))
+            assert (self.check_against_dynamic([], "UTC", full) ==
+                    (1, b"", b"Error: write failed\n"))

@@ -62,8 +62,8 @@ class Win32Exe(Case):
             text = expected_line(self.EVERY.replace("%Z", "\x01"), t)
             candidates.add(self.tolvex.text_mode(
                 text.replace("\x01", zone_name(t)).encode() + b"\n"))
-        self.assertEqual((status, err), (0, b""))
-        self.assertIn(out, candidates)
+        assert (status, err) == (0, b"")
+        assert out in candidates
         return instants[0]
 
     def test_every_directive_in_both_halves_of_the_day(self):
@@ -80,10 +80,9 @@ class Win32Exe(Case):
         offset = (target - datetime.datetime.now(datetime.timezone.utc).hour
                   + 12) % 24 - 12
         fixed = datetime.timezone(datetime.timedelta(hours=offset))
-        with self.subTest(offset=offset):
-            self.check_every_directive(
-                ["-f", self.EVERY], "<%+03d>%d" % (offset, -offset), fixed,
-                lambda t: "TZ Unknown")
+        self.check_every_directive(
+            ["-f", self.EVERY], "<%+03d>%d" % (offset, -offset), fixed,
+            lambda t: "TZ Unknown")
 
     def test_every_directive_in_utc(self):
         self.check_every_directive(

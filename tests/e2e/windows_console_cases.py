@@ -5,10 +5,12 @@ import os
 import subprocess
 import tempfile
 
+import pytest
+
 import runs
 import wine
 from expected_text import HELP
-from harness import Case, only_on, usage_error
+from harness import Case, broken_pipe, only_on, opened, table, usage_error
 
 
 def make_locale(workdir, name):
@@ -20,6 +22,13 @@ def make_locale(workdir, name):
                       os.path.join(locales, name)], check=True,
                      stdin=subprocess.DEVNULL)
     return {"LOCPATH": locales, "LC_ALL": name}
+
+
+# A program name as typed, with a letter outside ASCII.
+TYPED = "C:\\tools\\José\\tolvex.exe"
+# A short line, then one longer than the output buffer (4 KiB) and than the
+# pieces the console is given at a time.
+FORMAT = "Année %Y%n" + "é" * 4500
 
 
 @only_on("wine", reason="needs Wine's console")
@@ -38,18 +47,12 @@ class WindowsConsole(Case):
     from the UTF-8 of LC_ALL=C.UTF-8. Runs on a terminal read the host's
     clock. Each start of the 32-bit exe is slow: the runs are few."""
 
-    # A program name as typed, with a letter outside ASCII.
-    TYPED = "C:\\tools\\José\\tolvex.exe"
-    # A short line, then one longer than the output buffer (4 KiB) and than
-    # the pieces the console is given at a time.
-    FORMAT = "Année %Y%n" + "é" * 4500
+    TYPED = TYPED
+    FORMAT = FORMAT
 
-    @classmethod
-    def setUpClass(cls):
-        wine.install(cls.tolvex.program, wine.drive_c("tools", "José"))
-        # The first start on a terminal after a new Wine server may show
-        # nothing at all.
-        cls.tolvex.run_on_terminal([cls.tolvex.wine_name, "-f", "x"])
+    @pytest.fixture(autouse=True, scope="class")
+    def _typed_name(self, tolvex):
+        wine.install(tolvex.program, wine.drive_c("tools", "José"))
 
     @staticmethod
     def this_year():
@@ -60,13 +63,13 @@ class WindowsConsole(Case):
         status, screen = self.tolvex.run_on_terminal(
             [self.tolvex.wine_name, "-f", self.FORMAT])
         years = range(before, self.this_year() + 1)
-        self.assertEqual(status, 0)
-        self.assertIn(screen[0], ["Année %d" % year for year in years])
-        self.assertEqual(screen[1:], ["é" * 200] * 22 + ["é" * 100])
+        assert status == 0
+        assert screen[0] in ["Année %d" % year for year in years]
+        assert screen[1:] == ["é" * 200] * 22 + ["é" * 100]
         # Standard error too, under the name typed.
         message = "Error: Usage: %s %s" % (self.TYPED, HELP.decode())
-        self.assertEqual(self.tolvex.run_on_terminal([self.TYPED, "-x"]),
-                         (1, message.expandtabs(8).split("\n")))
+        assert (self.tolvex.run_on_terminal([self.TYPED, "-x"]) ==
+                (1, message.expandtabs(8).split("\n")))
 
     def test_redirection_gets_the_bytes(self):
         utf8 = {"LC_ALL": "C.UTF-8"}
@@ -75,9 +78,9 @@ class WindowsConsole(Case):
             [], at=None, extra_env=utf8,
             command=self.tolvex.wine_command(self.tolvex.wine_name, "-f",
                                              self.FORMAT))
-        self.assertIn((status, out, err), [
+        assert (status, out, err) in [
             (0, b"Ann\xe9e %d\r\n" % year + b"\xe9" * 4500 + b"\r\n", b"")
-            for year in range(before, self.this_year() + 1)])
+            for year in range(before, self.this_year() + 1)]
         self.expect(self.tolvex.run(
             [], at=None, extra_env=utf8,
             command=self.tolvex.wine_command(self.TYPED, "-x")),
@@ -101,7 +104,7 @@ class WindowsConsole(Case):
         text = "x" + "日本" * 1050
         status, screen = self.tolvex.run_on_terminal(
             [self.tolvex.wine_name, "-f", text], japanese)
-        self.assertEqual((status, "".join(screen)), (0, text))
+        assert (status, "".join(screen)) == (0, text)
         self.expect(self.tolvex.run(["-f", text], extra_env=japanese),
                     (0, text.encode("cp932") + b"\n", b""))
 
@@ -115,7 +118,7 @@ class WindowsConsole(Case):
         name = ("C:\\tools\\ppppppppp\\..\\" + "日本\\..\\" * 520 +
                 "tolvex.exe")
         shown = name.encode("cp932")[:4094]
-        self.assertEqual(name.encode("cp932")[4094:4096], "日".encode("cp932"))
+        assert name.encode("cp932")[4094:4096] == "日".encode("cp932")
         message = ("Error: Usage: %s %s\n" %
                    (shown.decode("cp932"), HELP.decode())).encode("cp932")
         self.expect(
@@ -128,22 +131,18 @@ class WindowsConsole(Case):
         # business.)
         status, screen = self.tolvex.run_on_terminal(
             ["cmd", "/c", name, "-x"], japanese)
-        self.assertEqual(status, 1)
-        self.assertTrue(
-            "".join(screen).startswith(
-                "Error: Usage: %s displays date and time" %
-                shown.decode("cp932")), screen[:30])
+        assert status == 1
+        assert "".join(screen).startswith(
+            "Error: Usage: %s displays date and time" %
+            shown.decode("cp932")), screen[:30]
 
-    def test_failed_writes(self):
+    @table
+    def test_failed_writes():
         # A full disk, and a pipe whose reader has gone. The line is longer
         # than the output buffer: after the first write fails, no other is
         # tried.
-        reader, writer = os.pipe()
-        os.close(reader)
-        with open("/dev/full", "wb") as full, os.fdopen(writer, "wb") as pipe:
-            for target in [full, pipe]:
-                with self.subTest(target=target.name):
-                    self.expect(
-                        self.tolvex.run(["-f", self.FORMAT], stdout=target,
-                                        extra_env={"LC_ALL": "C.UTF-8"}),
-                        (1, b"", b"Error: write failed\n"))
+        return [
+            (["-f", FORMAT], {"stdout": stdout,
+                              "extra_env": {"LC_ALL": "C.UTF-8"}},
+             (1, b"", b"Error: write failed\n"))
+            for stdout in [opened("/dev/full"), broken_pipe()]]

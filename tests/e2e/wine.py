@@ -16,11 +16,12 @@ SERVER_SCRIPT = os.path.normpath(os.path.join(TESTS, "wine-server"))
 
 
 def run_environment():
-    """What a Wine run takes from the suite's environment: the prefix, the
-    home folder, and the library for the 32-bit loader (wine-run)."""
-    return {key: os.environ[key]
-            for key in ["WINEPREFIX", "HOME", "WINE32_PRELOAD"]
-            if key in os.environ}
+    """What a Wine run takes from the suite's environment: the home folder,
+    and Wine's variables (the prefix, and those tests/wine-run reads from
+    its caller), but for WINEDEBUG: Wine's messages would be among the
+    output that the cases compare."""
+    return {key: value for key, value in os.environ.items()
+            if key == "HOME" or key.startswith("WINE") and key != "WINEDEBUG"}
 
 
 def install(exe, folder):
@@ -66,9 +67,10 @@ def hold_prefix(path):
 
 def start_server():
     """Starts the persistent server, and Wine's services with it, without
-    the frozen clock (see wine-server)."""
+    the frozen clock (see wine-server), making the prefix if it is new."""
     runs.run_limited([SERVER_SCRIPT, "start"], check=True,
-                     stdin=subprocess.DEVNULL)
+                     stdin=subprocess.DEVNULL,
+                     file_bytes=runs.PREFIX_FILE_BYTES)
 
 
 def stop_server():

@@ -11,22 +11,14 @@ struct FakeZone {
   DWORD state = TIME_ZONE_ID_STANDARD;
   std::u16string standard_name = u"Std Zone";
   std::u16string daylight_name = u"Dst Zone";
+  // The stand-in's ANSI code page (CP_ACP): 1252, where a unit up to U+00FF
+  // is the byte of its value (near enough to Windows' 1252 for the tests)
+  // and any other is "?"; or CP_UTF8, as Windows may have it.
+  UINT ansi_code_page = 1252;
   bool conversion_fails = false;  // WideCharToMultiByte returns 0
 };
 
 extern FakeZone fake_zone;
-
-// What the last WideCharToMultiByte call was given.
-struct ConversionCall {
-  UINT code_page = 1234;
-  DWORD flags = 1234;
-  int wide_length = 1234;
-  int out_size = 1234;
-  bool default_char_given = true;
-  bool used_default_given = true;
-};
-
-extern ConversionCall last_conversion;
 extern int zone_queries;  // GetTimeZoneInformation calls so far
 
 #endif  // TOLVEX_TESTS_FAKE_PLATFORM_H_

@@ -36,15 +36,38 @@ TEST_F(ZoneName, NamesTheStateInForce) {
   EXPECT_EQ(name_now(), "Dst Zone");
 }
 
-TEST_F(ZoneName, ConvertsWithTheAnsiCodePageUpToTheTerminator) {
-  name_now();
-  EXPECT_EQ(last_conversion.code_page, CP_ACP);
-  EXPECT_EQ(last_conversion.flags, 0u);
-  EXPECT_EQ(last_conversion.wide_length, -1);
-  // 31 UTF-16 units of at most 3 bytes each, and the terminator.
-  EXPECT_EQ(last_conversion.out_size, 94);
-  EXPECT_FALSE(last_conversion.default_char_given);
-  EXPECT_FALSE(last_conversion.used_default_given);
+// The stand-in converts as Windows does, with the arguments it is given:
+// the name comes out in the ANSI code page, up to its terminator, whole
+// when it is as long as a name can be.
+TEST_F(ZoneName, InTheAnsiCodePage) {
+  fake_zone.standard_name = u"Mitteleuropäische Zeit";
+  EXPECT_EQ(name_now(), "Mitteleurop\xe4ische Zeit");
+  fake_zone.ansi_code_page = CP_UTF8;
+  EXPECT_EQ(name_now(), "Mitteleuropäische Zeit");
+}
+
+TEST_F(ZoneName, UpToTheTerminator) {
+  // The system's record holds garbage after it.
+  fake_zone.standard_name = u"X";
+  EXPECT_EQ(name_now(), "X");
+  fake_zone.standard_name.clear();
+  EXPECT_EQ(name_now(), "");
+}
+
+TEST_F(ZoneName, TheLongestNameWhole) {
+  // 31 units, each of 3 bytes in UTF-8, or a surrogate pair's 4 bytes for
+  // two units.
+  fake_zone.ansi_code_page = CP_UTF8;
+  std::u16string name;
+  std::string bytes;
+  for (int i = 0; i < 31; ++i) {
+    name += u"日";
+    bytes += "日";
+  }
+  fake_zone.standard_name = name;
+  EXPECT_EQ(name_now(), bytes);
+  fake_zone.standard_name = u"𝐄" + name.substr(2);
+  EXPECT_EQ(name_now(), "𝐄" + bytes.substr(6));
 }
 
 TEST_F(ZoneName, UnknownWithoutDaylightTimeOrOnFailure) {
