@@ -86,16 +86,13 @@ Verdict walk_file(const ZoneFile& file, long long instant, const std::tm& now) {
   for (std::size_t next = next_transition(file, at);; ++next) {
     const bool tail = next == file.times;
     const long long until = tail ? to : zone_transition(file, next);
-    ZoneType type;
-    if (!tail)
-      type = zone_type(file, next == 0 ? 0 : zone_type_index(file, next - 1));
-    else if (!file.rule_text.empty()) {
-      if (!read_plain_rule(file.rule_text, &type))
-        return Verdict::kOpen;
-    } else {
-      type = zone_type(file,
-                       file.times == 0 ? 0 : zone_type_index(file, next - 1));
-    }
+    // The type the last transition began (the first type before any), or
+    // from the last transition on, the footer's rule where there is one.
+    ZoneType type =
+        zone_type(file, next == 0 ? 0 : zone_type_index(file, next - 1));
+    if (tail && !file.rule_text.empty() &&
+        !read_plain_rule(file.rule_text, &type))
+      return Verdict::kOpen;
     if (instant >= at && instant < until) {
       if (!agrees(now, type))
         return Verdict::kOpen;
@@ -105,8 +102,8 @@ Verdict walk_file(const ZoneFile& file, long long instant, const std::tm& now) {
         return Verdict::kOpen;
       if (type.daylight && first.tm_year == now.tm_year)
         return Verdict::kDaylight;
-      std::tm last{};
       if (type.daylight && first.tm_year < now.tm_year) {
+        std::tm last{};
         if (!convert((until < to ? until : to) - 1, &last) ||
             !agrees(last, type))
           return Verdict::kOpen;
