@@ -263,10 +263,9 @@ class Target:
         valgrind, valgrind starts it, and hands it the libraries."""
         if self.wine:
             return self.wine_command(self.wine_name)
-        command, _ = self.program_command()
-        if not (self.memcheck or self.emulator):
-            command = [self.program]
-        elif self.emulator:
+        if self.memcheck:
+            command, _ = self.program_command()
+        else:
             command = self.emulator + [self.program]
         return ["env", "LD_PRELOAD=" + libraries] + command
 
