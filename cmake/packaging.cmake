@@ -1,7 +1,8 @@
 # Installation and packages: the .tar.gz (the static program, TOLVEX_STATIC)
 # and the Windows zip. The .deb is the Debian source package's (debian/),
-# which builds and installs through this file too. Every package is the same, byte for byte, whoever builds
-# it from the same sources with the same SOURCE_DATE_EPOCH.
+# which builds and installs through this file too. Every package is the
+# same, byte for byte, whoever builds it from the same sources with the same
+# SOURCE_DATE_EPOCH.
 
 # The one date that the packages and the exe carry: SOURCE_DATE_EPOCH when
 # set, else the last commit's time, else 2026-01-01 00:00:00 UTC (a source

@@ -8,8 +8,9 @@ FOLDER/zones.txt the zones of the system's database, one a line, each file
 once (links and copies of one zone are listed once), without posix/ and
 right/; FOLDER/zdump-FIRST-LAST-PART.txt, for each range of years below
 and each of PARTS parts of the zones, what `zdump -v` lists for every one
-of them over those years and two days on either side. zic and zdump are the C library's, and run under the end-to-end
-suite's limits (tests/e2e/runs.py)."""
+of them over those years and two days on either side. zic and zdump are
+the C library's, and run under the end-to-end suite's limits
+(tests/e2e/runs.py)."""
 
 import calendar
 import concurrent.futures
