@@ -3,6 +3,7 @@
 // conversions at instants that the zone's data, a few probes or a search of
 // the year choose. See zone_information_at in platform.h.
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -17,9 +18,14 @@ namespace {
 constexpr long long kHour = 3600;
 constexpr long long kDay = 24 * kHour;
 
-// How far the search looks on either side of the instants that the
-// instant's own offset puts in its local year: further than a rule text's
-// daylight offset can differ from its standard one.
+// The format's range of offsets (RFC 8536): local time from 24:59:59
+// behind UTC to 25:59:59 ahead.
+constexpr long long kLeastOffset = -89999;
+constexpr long long kMostOffset = 93599;
+
+// How far the search looks on either side of the instant's own offset:
+// further than a rule text's daylight offset can differ from its standard
+// one.
 constexpr long long kSearchMargin = 26 * kHour;
 
 // A zone abbreviation (UTF-8 from the C library, or none) as a name field
@@ -70,19 +76,22 @@ std::size_t next_transition(const ZoneFile& file, long long at) {
 
 // The local year of `now` (the C library's conversion of `instant`, in
 // standard time) judged by the zone file's spans of one type, from the
-// first that may reach it to the last. Within a span the local time only
-// moves forward, so a daylight span reaches the year when its first
-// instant is of the year or before it and its last of the year or after
-// it: those two are converted. Standard spans need no conversion, but for
-// the span that holds `now`, which must agree with it, and the one from the
-// last transition on, which must agree with its first instant converted.
-// Open where the data and the C library disagree, or where the footer's
-// rule, reached, is more than a name and an offset.
+// first that may reach it to the last. Each is trusted only where the C
+// library agrees with it: at its first instant (or the first that may be
+// of the year), for the span that holds `instant` at that instant too, and
+// for the last, past the last transition, also at the last instant that
+// may be of the year. Within a span the local time only moves forward, so
+// a daylight span reaches the year when its first instant is of the year
+// or before it and its last of the year or after it: the last is converted
+// too. Open where the data and the C library disagree, or where the
+// footer's rule, reached, is more than a name and an offset.
 Verdict walk_file(const ZoneFile& file, long long instant, const std::tm& now) {
   const long long y = now.tm_year + 1900LL;
-  const long long reach = zone_largest_offset(file) + kDay;
-  const long long to = utc_year_start(y + 1) + reach;
-  long long at = utc_year_start(y) - reach;
+  const long long own = now.tm_gmtoff;
+  const ZoneOffsets offsets = zone_offsets(file);
+  const long long to =
+      utc_year_start(y + 1) - std::min(offsets.least, own) + kDay;
+  long long at = utc_year_start(y) - std::max(offsets.most, own) - kDay;
   for (std::size_t next = next_transition(file, at);; ++next) {
     const bool tail = next == file.times;
     const long long until = tail ? to : zone_transition(file, next);
@@ -93,24 +102,20 @@ Verdict walk_file(const ZoneFile& file, long long instant, const std::tm& now) {
     if (tail && !file.rule_text.empty() &&
         !read_plain_rule(file.rule_text, &type))
       return Verdict::kOpen;
-    if (instant >= at && instant < until) {
-      if (!agrees(now, type))
-        return Verdict::kOpen;
-    } else if (type.daylight || tail) {
-      std::tm first{};
-      if (!convert(at, &first) || !agrees(first, type))
-        return Verdict::kOpen;
-      if (type.daylight && first.tm_year == now.tm_year)
-        return Verdict::kDaylight;
-      if (type.daylight && first.tm_year < now.tm_year) {
-        std::tm last{};
-        if (!convert((until < to ? until : to) - 1, &last) ||
-            !agrees(last, type))
-          return Verdict::kOpen;
-        if (last.tm_year >= now.tm_year)
-          return Verdict::kDaylight;
-      }
-    }
+    std::tm first{};
+    if (!convert(at, &first) || !agrees(first, type))
+      return Verdict::kOpen;
+    if (instant >= at && instant < until && !agrees(now, type))
+      return Verdict::kOpen;
+    std::tm last{};
+    const bool last_needed =
+        tail || (type.daylight && first.tm_year < now.tm_year);
+    if (last_needed &&
+        (!convert(std::min(until, to) - 1, &last) || !agrees(last, type)))
+      return Verdict::kOpen;
+    if (type.daylight && first.tm_year <= now.tm_year &&
+        (first.tm_year == now.tm_year || last.tm_year >= now.tm_year))
+      return Verdict::kDaylight;
     if (until >= to)
       return Verdict::kNoDaylight;
     at = until;
@@ -150,13 +155,17 @@ long long first_after(int year, long long low, long long high) {
   return high;
 }
 
-// Every hour of the instants that the instant's own offset, give or take
-// kSearchMargin, puts in its local year; and wherever two of them lie on
-// either side of an edge of the year, the year's instant at that edge.
+// Every hour of the instants that an offset within the format's range, or
+// within kSearchMargin of the instant's own, puts in its local year; and
+// wherever two of them lie on either side of an edge of the year, the
+// year's instant at that edge.
 bool search_finds_daylight(const std::tm& now) {
   const long long y = now.tm_year + 1900LL;
-  const long long from = utc_year_start(y) - now.tm_gmtoff - kSearchMargin;
-  const long long to = utc_year_start(y + 1) - now.tm_gmtoff + kSearchMargin;
+  const long long own = now.tm_gmtoff;
+  const long long from =
+      utc_year_start(y) - std::max(own + kSearchMargin, kMostOffset);
+  const long long to =
+      utc_year_start(y + 1) - std::min(own - kSearchMargin, kLeastOffset);
   const int year = now.tm_year;
   bool have_previous = false;
   long long previous = 0;

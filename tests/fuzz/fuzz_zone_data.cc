@@ -140,7 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                      record.name.size(), start, size),
           "a name outside the file");
   }
-  check(zone_largest_offset(file) >= 0, "a negative largest offset");
   ZoneType rule;
   read_plain_rule(file.rule_text, &rule);
   if (!transitions_ascend(file))

@@ -26,10 +26,12 @@
 
 #include "platform/calendar.h"
 #include "temporary_folder.h"
+#include "zone_file_parts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_view_literals;
 using Bytes = std::vector<unsigned char>;
 
 constexpr long long kDay = 86400;
@@ -111,71 +113,9 @@ TEST(ZoneData, RealZoneFilesAreReadAsTheCLibraryReadsThem) {
     if (read_plain_rule(file.rule_text, &rule)) {
       EXPECT_EQ(differs(year_start(2100), rule), "");
     }
-    EXPECT_GE(zone_largest_offset(file), 0);
+    EXPECT_LE(zone_offsets(file).least, zone_offsets(file).most);
   }
 }
-
-// A version 2 zone file, its parts given one by one so that a test can
-// change any of them; the counts are those of the parts, unless a test
-// changes the bytes after.
-struct ZoneFileParts {
-  char version = '2';
-  std::vector<long long> times;
-  Bytes indices;
-  struct Type {
-    long long offset;
-    unsigned char daylight, abbreviation;
-  };
-  std::vector<Type> types;
-  std::string chars;
-  std::vector<std::pair<long long, long long>> leaps;
-  Bytes standard_flags, ut_flags;
-  std::string footer;  // what follows the second block
-
-  void put(Bytes* out, std::uint64_t value, int bytes) const {
-    for (int i = bytes - 1; i >= 0; --i)
-      out->push_back(static_cast<unsigned char>(value >> (8 * i)));
-  }
-  void block(Bytes* out, int time_bytes) const {
-    out->insert(out->end(), {'T', 'Z', 'i', 'f'});
-    out->push_back(static_cast<unsigned char>(version));
-    out->insert(out->end(), 15, 0);
-    for (std::size_t count :
-         {ut_flags.size(), standard_flags.size(), leaps.size(), times.size(),
-          types.size(), chars.size()})
-      put(out, count, 4);
-    for (long long time : times)
-      put(out, static_cast<std::uint64_t>(time), time_bytes);
-    out->insert(out->end(), indices.begin(), indices.end());
-    for (const Type& type : types) {
-      put(out, static_cast<std::uint64_t>(type.offset), 4);
-      out->push_back(type.daylight);
-      out->push_back(type.abbreviation);
-    }
-    out->insert(out->end(), chars.begin(), chars.end());
-    for (const auto& [time, correction] : leaps) {
-      put(out, static_cast<std::uint64_t>(time), time_bytes);
-      put(out, static_cast<std::uint64_t>(correction), 4);
-    }
-    out->insert(out->end(), standard_flags.begin(), standard_flags.end());
-    out->insert(out->end(), ut_flags.begin(), ut_flags.end());
-  }
-  Bytes bytes() const {
-    Bytes out;
-    block(&out, 4);
-    if (version == '\0')
-      return out;
-    block(&out, 8);
-    out.insert(out.end(), footer.begin(), footer.end());
-    return out;
-  }
-  // Where the second header starts.
-  std::size_t second_header() const {
-    ZoneFileParts first = *this;
-    first.version = '\0';
-    return first.bytes().size();
-  }
-};
 
 // Standard time AAA at UTC, and daylight time BBB an hour ahead from March
 // to May 2025; after that the closing rule.
@@ -228,6 +168,18 @@ TEST(ZoneData, FilesAreTakenAsTheFormatSays) {
     cases.push_back(
         {ut ? "no UT flags" : "no standard flags", parts.bytes(), true});
   }
+  // The first header's flags too, though its block is not read.
+  for (bool ut : {false, true}) {
+    ZoneFileParts first = valid;
+    (ut ? first.ut_flags : first.standard_flags).pop_back();
+    cases.push_back({ut ? "first header: UT flags for one type of two"
+                        : "first header: standard flags for one type of two",
+                     valid.bytes_after(first), false});
+    (ut ? first.ut_flags : first.standard_flags).clear();
+    cases.push_back({ut ? "first header: no UT flags"
+                        : "first header: no standard flags",
+                     valid.bytes_after(first), true});
+  }
   {
     ZoneFileParts parts = valid;
     parts.indices[1] = 2;
@@ -265,37 +217,41 @@ TEST(ZoneData, FilesAreTakenAsTheFormatSays) {
                          std::to_string(static_cast<int>(version)),
                      parts.bytes(), true});
   }
-  // The footer: a rule text between two newlines, empty or not, whatever
-  // follows.
+  // The footer: a newline, then a rule text up to a newline or the end of
+  // the file, empty or not, whatever follows.
   const struct {
-    const char* footer;
-    std::size_t size;
+    std::string_view footer;
     bool taken;
+    std::string_view rule;
   } footers[] = {
-      {"", 0, false},
-      {"\n", 1, false},
-      {"\n\n", 2, true},
-      {"\nAAA0", 5, false},
-      {"AAA0\n", 5, false},
-      {"\nAAA0\nX", 7, true},
-      {"\nAAA0\0junk\n", 11, true},
+      {""sv, false, ""sv},
+      {"AAA0\n"sv, false, ""sv},
+      {"\n"sv, true, ""sv},
+      {"\n\n"sv, true, ""sv},
+      {"\nAAA0"sv, true, "AAA0"sv},
+      {"\nAAA0\nX"sv, true, "AAA0"sv},
+      {"\nAAA0\0junk\n"sv, true, "AAA0\0junk"sv},
   };
   for (const auto& footer : footers) {
     ZoneFileParts parts = valid;
-    parts.footer = std::string(footer.footer, footer.size);
-    cases.push_back(
-        {"footer \"" + parts.footer + "\"", parts.bytes(), footer.taken});
+    parts.footer = footer.footer;
+    SCOPED_TRACE("footer \"" + parts.footer + "\"");
+    FileZone zone(parts.bytes());
+    EXPECT_EQ(zone.read, footer.taken);
+    EXPECT_EQ(zone.file.rule_text, footer.rule);
   }
   {
     Bytes data = valid_bytes;
     data[second] = 'X';
     cases.push_back({"second header without its magic", data, false});
   }
-  // Every file cut short.
+  // Every file cut short: taken once the footer's first newline is in, as a
+  // footer without its closing newline.
+  const std::size_t footer_start = valid_bytes.size() - valid.footer.size();
   for (std::size_t size = 0; size < valid_bytes.size(); ++size)
     cases.push_back({"cut at " + std::to_string(size),
                      Bytes(valid_bytes.begin(), valid_bytes.begin() + size),
-                     false});
+                     size > footer_start});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(FileZone(c.data).read, c.taken);
@@ -310,13 +266,15 @@ TEST(ZoneData, FilesAreTakenAsTheFormatSays) {
   EXPECT_TRUE(daylight.daylight);
   EXPECT_EQ(daylight.name, "BBB");
   EXPECT_EQ(zone.file.rule_text, "AAA0");
-  EXPECT_EQ(zone_largest_offset(zone.file), 3600);
+  EXPECT_EQ(zone_offsets(zone.file).least, 0);
+  EXPECT_EQ(zone_offsets(zone.file).most, 3600);
   ZoneFileParts leaps = valid;
   leaps.leaps = {{year_start(2025) + 100 * kDay, 1},
                  {year_start(2025) + 200 * kDay, -2}};
   FileZone with_leaps(leaps.bytes());
   ASSERT_TRUE(with_leaps.read);
-  EXPECT_EQ(zone_largest_offset(with_leaps.file), 3600 + 2 + 1);
+  EXPECT_EQ(zone_offsets(with_leaps.file).least, -2 - 1);
+  EXPECT_EQ(zone_offsets(with_leaps.file).most, 3600 + 2 + 1);
 }
 
 // Rule texts that are plainly a name and an offset, and texts that are not;
@@ -448,14 +406,18 @@ TEST_F(FindsTheZone, ByNamePathRuleAndTzdir) {
   EXPECT_EQ(found("Tokyo").substr(0, 5), "file ");
   // No such file under TZDIR: the name is a rule text.
   EXPECT_EQ(found("Asia/Tokyo"), "rule Asia/Tokyo");
-  // A file that is no zone file: the name is a rule text too.
+  // A file that is no zone file is no data, not a rule text: the C library
+  // may read it in a way of its own.
   ZoneFileParts parts = valid_parts();
-  parts.footer = "\n";
+  parts.footer = "";
   write("EST5EDT,M3.2.0,M11.1.0", parts.bytes());
-  EXPECT_EQ(found("EST5EDT,M3.2.0,M11.1.0"), "rule EST5EDT,M3.2.0,M11.1.0");
+  EXPECT_EQ(found("EST5EDT,M3.2.0,M11.1.0"), "none");
   parts.footer = "\n\n";
   write("QQQ5RRR,J1,J2", parts.bytes());
   EXPECT_EQ(found("QQQ5RRR,J1,J2"), "file 2 ");
+  // A name through "../", outside a set-user-ID program, is read.
+  setenv("TZDIR", (std::string(kZoneFolder) + "/Europe").c_str(), 1);
+  EXPECT_EQ(found("../Asia/Tokyo"), tokyo);
   // A path the reader has no room for is not read.
   EXPECT_EQ(found(":" + std::string(4096, '/') + "usr/share/zoneinfo/UTC"),
             "none");

@@ -29,6 +29,7 @@
 #include "platform/platform.h"
 #include "platform/zone_data/zone_data.h"
 #include "temporary_folder.h"
+#include "zone_file_parts.h"
 
 namespace {
 
@@ -534,6 +535,137 @@ TEST(ZoneYear, ZoneFilesTheCLibraryRefusesAreNotRead) {
   unsetenv("TZDIR");
   unsetenv("TZ");
   tzset();
+}
+
+// Zone files made here, each in a folder of its own under TZDIR and named
+// by a TZ that differs from the one before, or the C library would not
+// read it again. Returns whether the C library's year 2025 holds daylight
+// time, and whether the judgement agrees with the C library at the 15th of
+// each month.
+class MadeZone : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    unsetenv("TZDIR");
+    unsetenv("TZ");
+    tzset();
+  }
+  bool daylight_in_2025(const std::string& tz, const ZoneFileParts::Bytes& data,
+                        long long reach = 2 * 86400) {
+    const fs::path zones = folder_.path / std::to_string(++files_);
+    fs::create_directories(zones);
+    std::ofstream(zones / tz, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size()));
+    EXPECT_EQ(setenv("TZDIR", zones.c_str(), 1), 0);
+    EXPECT_EQ(setenv("TZ", tz.c_str(), 1), 0);
+    tzset();
+    const bool has_daylight = c_library_year_has_daylight(2025, reach);
+    for (int month = 1; month <= 12; ++month) {
+      std::string failure;
+      EXPECT_TRUE(judged_right(noon_utc(2025, month, 15), has_daylight, &failure))
+          << "TZ=" << tz << ": " << failure;
+    }
+    return has_daylight;
+  }
+  TemporaryFolder folder_;
+  int files_ = 0;
+};
+
+constexpr long long kHours = 3600;
+
+// Standard time `name`, `offset` seconds east of UTC, and daylight time DDD
+// an hour further on from `from` for `length` seconds in 2025; the footer
+// the standard time's rule.
+ZoneFileParts one_period(const std::string& name, long long offset,
+                         long long from, long long length) {
+  const long long start = noon_utc(2025, 1, 1) - 12 * kHours;
+  ZoneFileParts parts;
+  parts.times = {start + from - offset, start + from + length - offset};
+  parts.indices = {1, 0};
+  parts.types = {{offset, 0, 0},
+                 {offset + kHours, 1,
+                  static_cast<unsigned char>(name.size() + 1)}};
+  parts.chars = name + std::string(1, '\0') + "DDD" + std::string(1, '\0');
+  parts.standard_flags = {0, 0};
+  parts.ut_flags = {0, 0};
+  const long long hours = offset / kHours;
+  parts.footer = "\n" + name + (hours > 0 ? "-" : "") +
+                 std::to_string(hours > 0 ? hours : -hours) + "\n";
+  return parts;
+}
+
+// Files that the C library reads and the zone's own reader does not take,
+// for the format forbids them. Each has 100 days of daylight time, and its
+// TZ is also plainly its standard time's name and offset: were the file
+// taken as that rule text, its year would have none.
+TEST_F(MadeZone, FilesTheReaderDoesNotTakeAreNoData) {
+  const struct {
+    const char* what;
+    void (*change)(ZoneFileParts*);
+  } cases[] = {
+      {"a footer that does not start with a newline",
+       [](ZoneFileParts* p) { p->footer = p->footer.substr(1); }},
+      {"standard/wall flags for one type of two",
+       [](ZoneFileParts* p) { p->standard_flags.pop_back(); }},
+      {"UT/local flags for one type of two",
+       [](ZoneFileParts* p) { p->ut_flags.pop_back(); }},
+      {"no name bytes",
+       [](ZoneFileParts* p) {
+         p->chars.clear();
+         p->types[1].abbreviation = 0;
+       }},
+      {"a name index at the end of the names",
+       [](ZoneFileParts* p) {
+         p->types[1].abbreviation = static_cast<unsigned char>(p->chars.size());
+       }},
+  };
+  std::string name = "AAA";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    name += 'A';
+    ZoneFileParts parts = one_period(name, 5 * kHours, 60 * 86400, 100 * 86400);
+    c.change(&parts);
+    const ZoneFileParts::Bytes data = parts.bytes();
+    ZoneFile file;
+    ASSERT_FALSE(read_zone_file(data.data(), data.size(), &file));
+    EXPECT_TRUE(daylight_in_2025(name + "-5", data));
+  }
+}
+
+// The reverse: a file whose first header's flags outnumber its types, which
+// the C library refuses for a rule text with daylight time, though the
+// file's one type is that rule's standard time.
+TEST_F(MadeZone, AFileTheCLibraryRefusesIsNoData) {
+  ZoneFileParts parts;
+  parts.types = {{-5 * kHours, 0, 0}};
+  parts.chars = std::string("EST\0", 4);
+  parts.standard_flags = {0};
+  parts.ut_flags = {0};
+  parts.footer = "\nEST5\n";
+  ZoneFileParts first = parts;
+  first.standard_flags = {0, 0};
+  EXPECT_TRUE(daylight_in_2025("EST5EDT", parts.bytes_after(first)));
+  // And the same file, valid, read: none.
+  EXPECT_FALSE(daylight_in_2025("EST5EDTA", parts.bytes()));
+}
+
+// Daylight periods that only the file's transitions show: half an hour off
+// the hour in a version 1 file, which has no footer; and the format's
+// largest offset, 25:59:59 east of UTC, for the first hour of the year in a
+// zone 10 hours west, in a file the reader does not take, which the search
+// alone decides; a file named through "../" outside a set-user-ID program.
+TEST_F(MadeZone, PeriodsAtTheEdgesOfTheSearch) {
+  ZoneFileParts half = one_period("HHH", 0, 100 * 86400 + 15 * 60, 30 * 60);
+  half.version = '\0';
+  EXPECT_TRUE(daylight_in_2025("HHHA0", half.bytes()));
+  EXPECT_TRUE(daylight_in_2025("../" + std::to_string(files_) + "/HHHA0",
+                               half.bytes()));
+  ZoneFileParts largest = one_period("WWW", -10 * kHours, 0, kHours);
+  largest.types[1].offset = 93599;
+  largest.times = {noon_utc(2025, 1, 1) - 12 * kHours - 93599,
+                   noon_utc(2025, 1, 1) - 12 * kHours - 93599 + kHours};
+  largest.ut_flags.pop_back();
+  EXPECT_TRUE(daylight_in_2025("WWW10", largest.bytes(), 3 * 86400));
 }
 
 }  // namespace

@@ -11,12 +11,9 @@
 // the C library reads the data otherwise, its conversions disagree with
 // them, and the caller then judges by the conversions alone.
 //
-// The data are read with system calls and plain loops, not with the C
-// library's file and string functions: the reading runs in the time the
-// program has to start, and binding those functions at their first call
-// costs more than the whole reading. Every number is read byte by byte, so
-// the host's byte order and word size do not matter, and every size is
-// worked out in 64 bits from 32-bit counts, so no sum can wrap.
+// Every number is read byte by byte, so the host's byte order and word
+// size do not matter, and every size is worked out in 64 bits from 32-bit
+// counts, so no sum can wrap.
 #ifndef TOLVEX_PLATFORM_ZONE_DATA_ZONE_DATA_H_
 #define TOLVEX_PLATFORM_ZONE_DATA_ZONE_DATA_H_
 
@@ -61,12 +58,15 @@ struct ZoneFile {
 };
 
 // Reads `size` bytes as a zone file; false when they are not one as the
-// format describes it: a header, counts whose parts lie within the bytes,
-// at least one type, every transition's type index among the types, every
+// format describes it: a header, and for version 2 and later a second one,
+// each with counts whose parts lie within the bytes, at least one type and
+// one byte of names, and standard/wall and UT/local indicators for every
+// type or for none; every transition's type index among the types, every
 // daylight flag 0 or 1, every name's index within the names' bytes, and for
-// version 2 and later a footer. Transitions are taken to ascend, as the format
-// says, and not checked: a file whose transitions do not is one the C
-// library reads in a way of its own, and its conversions say so.
+// version 2 and later a footer: a newline and a rule text, ended by a
+// newline or by the end of the bytes. Transitions are taken to ascend, as
+// the format says, and not checked: a file whose transitions do not is one
+// the C library reads in a way of its own, and its conversions say so.
 bool read_zone_file(const unsigned char* data, std::size_t size,
                     ZoneFile* file);
 
@@ -76,10 +76,13 @@ long long zone_transition(const ZoneFile& file, std::size_t i);
 std::size_t zone_type_index(const ZoneFile& file, std::size_t i);
 ZoneType zone_type(const ZoneFile& file, std::size_t type);
 
-// The largest distance, in seconds, between an instant and its local time
-// under the file's types: the largest offset, and with leap seconds the
-// largest correction and one second more.
-long long zone_largest_offset(const ZoneFile& file);
+// The least and the most that local time can be ahead of UTC under the
+// file's types, in seconds; with leap seconds, widened by the largest
+// correction and one second more.
+struct ZoneOffsets {
+  long long least, most;
+};
+ZoneOffsets zone_offsets(const ZoneFile& file);
 
 // Reads a rule text (TZ, or a zone file's footer) that is plainly a name
 // and an offset, such as JST-9 or <+0530>-5:30: a name of three or more
@@ -104,13 +107,15 @@ struct ZoneData {
 // Finds the current zone's data: TZ unset is kSystemZoneFile (and UTC, the
 // rule "UTC0", when there is none); an empty TZ is the file "Universal"; a
 // leading ':' is dropped; a name that does not start with '/' lies under
-// TZDIR, else kZoneFolder; a TZ that names no file that can be opened, or
-// one that is no zone file, is a rule text. The file is opened without waiting
-// (O_NONBLOCK, O_NOCTTY) and read only if it is a regular file that fits
-// `buffer`, of kZoneFileCapacity bytes, which `zone` then points into. In a
-// set-user-ID program, a TZ that names a file by a path outside the zone
-// folder, or any name holding "../", is not read. kNone for a file that is not
-// read, or for a path of 4096 bytes or more.
+// TZDIR, else kZoneFolder. A TZ that names no file that can be opened is a
+// rule text; a file that can be opened is the zone's data only if it is a
+// zone file as read_zone_file takes it, and kNone otherwise, for the C
+// library may read it in a way of its own. The file is opened without
+// waiting (O_NONBLOCK, O_NOCTTY) and read only if it is a regular file that
+// fits `buffer`, of kZoneFileCapacity bytes, which `zone` then points into.
+// In a set-user-ID program, a TZ that names a file by a path outside the
+// zone folder, or any name holding "../", is not read. kNone for a file
+// that is not read, or for a path of 4096 bytes or more.
 ZoneData read_current_zone(unsigned char* buffer);
 
 #endif  // TOLVEX_PLATFORM_ZONE_DATA_ZONE_DATA_H_

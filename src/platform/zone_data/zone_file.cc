@@ -2,6 +2,8 @@
 
 #include "platform/zone_data/zone_data.h"
 
+#include <algorithm>
+
 namespace {
 
 // The numbers of a zone file are big-endian, whatever the host's order.
@@ -68,7 +70,10 @@ bool read_zone_file(const unsigned char* data, std::size_t size,
   std::uint64_t header = 0;
   std::uint64_t time_bytes = 4;
   if (data[4] != '\0') {
-    header = kHeaderSize + block_size(counts_at(data), 4);
+    const Counts first = counts_at(data);
+    if (!counts_valid(first))
+      return false;
+    header = kHeaderSize + block_size(first, 4);
     time_bytes = 8;
     if (header > file_size || file_size - header < kHeaderSize ||
         !has_magic(data + header))
@@ -103,18 +108,16 @@ bool read_zone_file(const unsigned char* data, std::size_t size,
     if (record[4] > 1 || record[5] >= file->name_bytes)
       return false;
   }
-  // Version 2 and later end in a footer: a rule text between two newlines.
+  // Version 2 and later end in a footer: a newline, then a rule text up to
+  // the next newline. A file that ends before that newline has the same
+  // text, and nothing else it could mean.
   if (time_bytes == 8) {
     if (end == file_size || data[end] != '\n')
       return false;
-    const std::size_t first = static_cast<std::size_t>(end) + 1;
-    std::size_t last = first;
-    while (last < size && data[last] != '\n')
-      ++last;
-    if (last == size)
-      return false;
-    file->rule_text = std::string_view(
-        reinterpret_cast<const char*>(data) + first, last - first);
+    const std::string_view rest(
+        reinterpret_cast<const char*>(data) + static_cast<std::size_t>(end) + 1,
+        static_cast<std::size_t>(file_size - end - 1));
+    file->rule_text = rest.substr(0, rest.find('\n'));
   }
   return true;
 }
@@ -133,27 +136,32 @@ ZoneType zone_type(const ZoneFile& file, std::size_t type) {
   out.offset = read_i32(record);
   out.daylight = record[4] != 0;
   // The name runs from its index to a NUL within the table.
-  const char* names = reinterpret_cast<const char*>(file.names);
-  for (std::size_t end = record[5]; end < file.name_bytes; ++end)
-    if (names[end] == '\0') {
-      out.name = std::string_view(names + record[5], end - record[5]);
-      break;
-    }
+  const std::string_view names(reinterpret_cast<const char*>(file.names),
+                               file.name_bytes);
+  const std::size_t end = names.find('\0', record[5]);
+  if (end != std::string_view::npos)
+    out.name = names.substr(record[5], end - record[5]);
   return out;
 }
 
-long long zone_largest_offset(const ZoneFile& file) {
-  const auto size = [](long long value) { return value < 0 ? -value : value; };
-  long long largest = 0;
-  for (std::size_t type = 0; type < file.types; ++type) {
-    const long long offset = size(read_i32(file.type_table + type * 6));
-    largest = offset > largest ? offset : largest;
+ZoneOffsets zone_offsets(const ZoneFile& file) {
+  ZoneOffsets offsets{read_i32(file.type_table), read_i32(file.type_table)};
+  for (std::size_t type = 1; type < file.types; ++type) {
+    const long long offset = read_i32(file.type_table + type * 6);
+    offsets.least = std::min(offsets.least, offset);
+    offsets.most = std::max(offsets.most, offset);
   }
+  // A leap second's correction moves local time by its count of seconds,
+  // and the inserted second itself by one more.
   long long correction = 0;
   for (std::size_t i = 0; i < file.leaps; ++i) {
-    const long long value = size(read_i32(
-        file.leap_table + i * (file.time_bytes + 4) + file.time_bytes));
-    correction = value > correction ? value : correction;
+    const long long value =
+        read_i32(file.leap_table + i * (file.time_bytes + 4) + file.time_bytes);
+    correction = std::max(correction, value < 0 ? -value : value);
   }
-  return file.leaps > 0 ? largest + correction + 1 : largest;
+  if (file.leaps > 0) {
+    offsets.least -= correction + 1;
+    offsets.most += correction + 1;
+  }
+  return offsets;
 }
