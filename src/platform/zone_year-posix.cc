@@ -76,15 +76,15 @@ std::size_t next_transition(const ZoneFile& file, long long at) {
 
 // The local year of `now` (the C library's conversion of `instant`, in
 // standard time) judged by the zone file's spans of one type, from the
-// first that may reach it to the last. Each is trusted only where the C
-// library agrees with it: at its first instant (or the first that may be
-// of the year), for the span that holds `instant` at that instant too, and
-// for the last, past the last transition, also at the last instant that
-// may be of the year. Within a span the local time only moves forward, so
-// a daylight span reaches the year when its first instant is of the year
-// or before it and its last of the year or after it: the last is converted
-// too. Open where the data and the C library disagree, or where the
-// footer's rule, reached, is more than a name and an offset.
+// first that may reach it to the last, past the last transition the
+// footer's rule. Each is trusted only where the C library agrees with it:
+// at its first instant (or the first that may be of the year), and for the
+// span that holds `instant`, at that instant too. Within a span the local
+// time only moves forward, so a daylight span reaches the year when its
+// first instant is of the year or before it and its last of the year or
+// after it: the last is converted too. Open where the data and the C
+// library disagree, or where the footer's rule, reached, is more than a
+// name and an offset.
 Verdict walk_file(const ZoneFile& file, long long instant, const std::tm& now) {
   const long long y = now.tm_year + 1900LL;
   const long long own = now.tm_gmtoff;
@@ -107,15 +107,15 @@ Verdict walk_file(const ZoneFile& file, long long instant, const std::tm& now) {
       return Verdict::kOpen;
     if (instant >= at && instant < until && !agrees(now, type))
       return Verdict::kOpen;
-    std::tm last{};
-    const bool last_needed =
-        tail || (type.daylight && first.tm_year < now.tm_year);
-    if (last_needed &&
-        (!convert(std::min(until, to) - 1, &last) || !agrees(last, type)))
-      return Verdict::kOpen;
-    if (type.daylight && first.tm_year <= now.tm_year &&
-        (first.tm_year == now.tm_year || last.tm_year >= now.tm_year))
+    if (type.daylight && first.tm_year == now.tm_year)
       return Verdict::kDaylight;
+    if (type.daylight && first.tm_year < now.tm_year) {
+      std::tm last{};
+      if (!convert(std::min(until, to) - 1, &last) || !agrees(last, type))
+        return Verdict::kOpen;
+      if (last.tm_year >= now.tm_year)
+        return Verdict::kDaylight;
+    }
     if (until >= to)
       return Verdict::kNoDaylight;
     at = until;
