@@ -155,17 +155,23 @@ long long first_after(int year, long long low, long long high) {
   return high;
 }
 
-// Every hour of the instants that an offset within the format's range, or
-// within kSearchMargin of the instant's own, puts in its local year; and
-// wherever two of them lie on either side of an edge of the year, the
-// year's instant at that edge.
+// Every hour of the instants that an offset within kSearchMargin of the
+// instant's own puts in its local year, and, when the instant's own is
+// within the format's range, any offset of that range; and wherever two of
+// them lie on either side of an edge of the year, the year's instant at
+// that edge. (An offset outside the range would take the search years
+// away from the year.)
 bool search_finds_daylight(const std::tm& now) {
   const long long y = now.tm_year + 1900LL;
   const long long own = now.tm_gmtoff;
-  const long long from =
-      utc_year_start(y) - std::max(own + kSearchMargin, kMostOffset);
-  const long long to =
-      utc_year_start(y + 1) - std::min(own - kSearchMargin, kLeastOffset);
+  long long least = own - kSearchMargin;
+  long long most = own + kSearchMargin;
+  if (own >= kLeastOffset && own <= kMostOffset) {
+    least = std::min(least, kLeastOffset);
+    most = std::max(most, kMostOffset);
+  }
+  const long long from = utc_year_start(y) - most;
+  const long long to = utc_year_start(y + 1) - least;
   const int year = now.tm_year;
   bool have_previous = false;
   long long previous = 0;

@@ -6,14 +6,17 @@
 // within the bytes given, no arithmetic that wraps or overflows): every
 // part the reader gives lies within the file. Where it takes the file, the
 // file is written under a name of its own and TZ names it, so that the C
-// library reads it too; then for an instant in each of the local years
-// around 1970, 2025 and 2038, the judgement gives the C library's state
-// and name, and a year judged to have no daylight time has none at any
-// transition of the file that the C library puts in it, nor at noon on the
-// first of any month. Every file is kept until the next one exists, so that
-// no two share an inode and the C library reads each. A file whose
-// transitions do not ascend, which the format forbids, is not given to the
-// C library: its answers for one depend on how it searches them.
+// library reads it too (a file the reader refuses is not given to the C
+// library, which may take any amount of memory for its counts, or crash);
+// then for an instant in each of the local years around 1970, 2025 and
+// 2038, the judgement gives the C library's state and name, and a year
+// judged to have no daylight time has none at noon on the first of any
+// month, nor, where the C library reads every transition's type alike and
+// every offset lies within the format's range, at any transition.
+// Every file is kept until the next one exists, so that no two share an
+// inode and the C library reads each. A file whose transitions do not
+// ascend, which the format forbids, is not given to the C library: its
+// answers for one depend on how it searches them.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,6 +75,24 @@ bool daylight_of(long long instant, int year) {
          tm.tm_isdst > 0;
 }
 
+// Whether the C library reads the file's types as the reader does, at
+// every transition, and every type's offset lies within the format's range:
+// the files whose every listed transition the judgement finds.
+bool read_alike(const ZoneFile& file) {
+  const ZoneOffsets offsets = zone_offsets(file);
+  if (offsets.least < -89999 || offsets.most > 93599)
+    return false;
+  for (std::size_t i = 0; i < file.times; ++i) {
+    const std::time_t time = static_cast<std::time_t>(zone_transition(file, i));
+    const ZoneType type = zone_type(file, zone_type_index(file, i));
+    std::tm tm{};
+    if (localtime_r(&time, &tm) == nullptr || tm.tm_gmtoff != type.offset ||
+        (tm.tm_isdst > 0) != type.daylight)
+      return false;
+  }
+  return true;
+}
+
 void check_year(const ZoneFile& file, long long instant) {
   const std::time_t time = static_cast<std::time_t>(instant);
   std::tm now{};
@@ -91,15 +112,17 @@ void check_year(const ZoneFile& file, long long instant) {
     check(std::u16string(info.StandardName) == name, "not the instant's name");
     return;
   }
-  for (std::size_t i = 0; i < file.times; ++i)
-    check(!daylight_of(zone_transition(file, i), now.tm_year),
-          "a year judged without daylight time has it at a transition");
   const long long year = now.tm_year + 1900LL;
   for (unsigned month = 1; month <= 12; ++month)
     check(!daylight_of(
               days_from_civil(year, month, 1) * 86400 + 43200 - now.tm_gmtoff,
               now.tm_year),
           "a year judged without daylight time has it on the 1st of a month");
+  if (!read_alike(file))
+    return;
+  for (std::size_t i = 0; i < file.times; ++i)
+    check(!daylight_of(zone_transition(file, i), now.tm_year),
+          "a year judged without daylight time has it at a transition");
 }
 
 bool transitions_ascend(const ZoneFile& file) {
@@ -123,27 +146,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   ZoneFile file;
   if (!read_zone_file(start, size, &file))
     return 0;
-  check(file.types > 0, "a file without types taken");
-  check(within(file.transitions, file.times * (file.time_bytes + 1), start,
-               size) &&
-            within(file.type_table, file.types * 6, start, size) &&
-            within(file.names, file.name_bytes, start, size) &&
-            within(file.leap_table, file.leaps * (file.time_bytes + 4), start,
-                   size),
-        "a part outside the file");
-  for (std::size_t i = 0; i < file.times; ++i)
-    check(zone_type_index(file, i) < file.types, "a type past the types");
-  for (std::size_t type = 0; type < file.types; ++type) {
-    const ZoneType record = zone_type(file, type);
-    check(record.name.empty() ||
+  {
+    check(file.types > 0, "a file without types taken");
+    check(within(file.transitions, file.times * (file.time_bytes + 1), start,
+                 size) &&
+              within(file.type_table, file.types * 6, start, size) &&
+              within(file.names, file.name_bytes, start, size) &&
+              within(file.leap_table, file.leaps * (file.time_bytes + 4), start,
+                     size),
+          "a part outside the file");
+    for (std::size_t i = 0; i < file.times; ++i)
+      check(zone_type_index(file, i) < file.types, "a type past the types");
+    for (std::size_t type = 0; type < file.types; ++type) {
+      const ZoneType record = zone_type(file, type);
+      check(
+          record.name.empty() ||
               within(reinterpret_cast<const unsigned char*>(record.name.data()),
                      record.name.size(), start, size),
           "a name outside the file");
+    }
+    ZoneType rule;
+    read_plain_rule(file.rule_text, &rule);
+    if (!transitions_ascend(file))
+      return 0;
   }
-  ZoneType rule;
-  read_plain_rule(file.rule_text, &rule);
-  if (!transitions_ascend(file))
-    return 0;
 
   const std::string path = folder + "/" + std::to_string(++files);
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -154,6 +180,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!last_file.empty())
     unlink(last_file.c_str());
   last_file = path;
+  // UTC first, so that nothing the C library kept of the file before, such
+  // as a rule it read from a footer, carries over into this one.
+  check(setenv("TZ", "UTC0", 1) == 0, "TZ cannot be set");
+  tzset();
   check(setenv("TZ", (":" + path).c_str(), 1) == 0, "TZ cannot be set");
   tzset();
   for (long long year : {1970, 2025, 2038})
