@@ -3,7 +3,7 @@
 # personality routine (__gxx_personality_v0, or _sj0 or _seh0 on Windows)
 # or the unwinder's _Unwind_Resume. Either comes back with any code built
 # with exceptions, or any library function that throws, and costs every
-# start-up (src/cmdline/library_errors.cc says how the program does without).
+# start-up (CMakeLists.txt says how the program does without).
 execute_process(COMMAND ${NM} ${PROGRAM} OUTPUT_VARIABLE symbols
                 ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

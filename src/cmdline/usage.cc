@@ -63,8 +63,8 @@ std::string_view program_name(const char* argv0) {
   const bool utf8 = GetACP() == CP_UTF8;
   std::size_t end = 0;
   for (;;) {
-    const std::size_t next =
-        end + code_page_character_length(name.substr(end), utf8);
+    const std::string_view rest(name.data() + end, name.size() - end);
+    const std::size_t next = end + code_page_character_length(rest, utf8);
     if (next > kMaxProgramName)
       return name.substr(0, end);
     end = next;

@@ -1,5 +1,6 @@
 #include "render/date_line.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/console.h"
@@ -87,11 +88,7 @@ PrintedDate print_date(std::string_view format) {
 // Puts runs of literal bytes whole and each directive's text.
 void write_date_line(std::string_view format, const SYSTEMTIME& now) {
   while (!format.empty()) {
-    // A loop rather than find(), which calls the C library's memchr: binding
-    // that at its first call costs more than a whole line's search.
-    std::size_t percent = 0;
-    while (percent < format.size() && format[percent] != '%')
-      ++percent;
+    const std::size_t percent = std::min(format.find('%'), format.size());
     put_output(format.substr(0, percent));
     if (percent + 1 >= format.size())
       break;

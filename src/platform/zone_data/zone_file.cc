@@ -140,7 +140,7 @@ ZoneType zone_type(const ZoneFile& file, std::size_t type) {
                                file.name_bytes);
   const std::size_t end = names.find('\0', record[5]);
   if (end != std::string_view::npos)
-    out.name = names.substr(record[5], end - record[5]);
+    out.name = std::string_view(names.data() + record[5], end - record[5]);
   return out;
 }
 

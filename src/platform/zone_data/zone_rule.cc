@@ -41,7 +41,7 @@ bool read_plain_rule(std::string_view text, ZoneType* type) {
     while (at < text.size() && is_letter(text[at]))
       ++at;
   }
-  const std::string_view name = text.substr(name_from, at - name_from);
+  const std::string_view name(text.data() + name_from, at - name_from);
   if (name.size() < 3)
     return false;
   if (name_from != 0)
