@@ -176,9 +176,9 @@ TEST(ZoneData, FilesAreTakenAsTheFormatSays) {
                         : "first header: standard flags for one type of two",
                      valid.bytes_after(first), false});
     (ut ? first.ut_flags : first.standard_flags).clear();
-    cases.push_back({ut ? "first header: no UT flags"
-                        : "first header: no standard flags",
-                     valid.bytes_after(first), true});
+    cases.push_back(
+        {ut ? "first header: no UT flags" : "first header: no standard flags",
+         valid.bytes_after(first), true});
   }
   {
     ZoneFileParts parts = valid;

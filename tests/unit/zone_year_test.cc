@@ -562,7 +562,8 @@ class MadeZone : public ::testing::Test {
     const bool has_daylight = c_library_year_has_daylight(2025, reach);
     for (int month = 1; month <= 12; ++month) {
       std::string failure;
-      EXPECT_TRUE(judged_right(noon_utc(2025, month, 15), has_daylight, &failure))
+      EXPECT_TRUE(
+          judged_right(noon_utc(2025, month, 15), has_daylight, &failure))
           << "TZ=" << tz << ": " << failure;
     }
     return has_daylight;
@@ -582,9 +583,9 @@ ZoneFileParts one_period(const std::string& name, long long offset,
   ZoneFileParts parts;
   parts.times = {start + from - offset, start + from + length - offset};
   parts.indices = {1, 0};
-  parts.types = {{offset, 0, 0},
-                 {offset + kHours, 1,
-                  static_cast<unsigned char>(name.size() + 1)}};
+  parts.types = {
+      {offset, 0, 0},
+      {offset + kHours, 1, static_cast<unsigned char>(name.size() + 1)}};
   parts.chars = name + std::string(1, '\0') + "DDD" + std::string(1, '\0');
   parts.standard_flags = {0, 0};
   parts.ut_flags = {0, 0};

@@ -1,8 +1,8 @@
 // Zone files (TZif) as the format describes them. See zone_data.h.
 
-#include "platform/zone_data/zone_data.h"
-
 #include <algorithm>
+
+#include "platform/zone_data/zone_data.h"
 
 namespace {
 
