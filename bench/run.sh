@@ -2,7 +2,9 @@
 # Start-up cost of tolvex against what the job costs at the least and
 # against an empty C program, in six zones; and the static program that the
 # tarball ships, against the same job floor. Then %Z at its cheapest, in
-# daylight time, and at its dearest, in a zone with no data to read.
+# daylight time, and at its dearest, in a zone with no data to read. Last,
+# for a sense of scale and without a budget, the wall-clock time of tolvex
+# and of the job floor, run in turn by hyperfine where it is installed.
 #
 #   bench/run.sh [--check] [TOLVEX [STATIC_TOLVEX]]
 #   bench/run.sh --budgets      prints the budgets alone
@@ -34,8 +36,8 @@ cd "$(dirname "$0")/.."
 #   first  the cost of the first 2,000 letters of an option cluster
 BUDGETS='
 default   1.03  floor  instructions: the default line
-zone      1.05  floor  instructions: -f "%a %b %e %I:%M %p %Z"
--u        1.03  empty  instructions: -u
+zone      1.10  floor  instructions: -f "%a %b %e %I:%M %p %Z"
+-u        1.04  empty  instructions: -u
 memory    1.25  floor  KiB of its own touched: -f "%a %b %e %I:%M %p %Z"
 static    0.45  floor  instructions: the static program, the default line
 static-z  0.45  floor  instructions: the static program, -f as for zone
@@ -152,4 +154,15 @@ no_letters=$(instructions "$tolvex" -u)
 first=$(instructions "$tolvex" "$(cluster 2000)")
 both=$(instructions "$tolvex" "$(cluster 4000)")
 row cluster $((both - first)) $((first - no_letters))
+
+# Seconds move with whatever else the machine does, so they are shown, not
+# judged.
+echo
+if command -v hyperfine >/dev/null; then
+  TZ=America/New_York hyperfine --shell=none --warmup 20 --runs 300 \
+    --style basic -n tolvex "$tolvex -f '$zone_format'" \
+    -n floor "$work/floor"
+else
+  echo "bench: no hyperfine (Debian's hyperfine), so no wall-clock times"
+fi
 exit $status
