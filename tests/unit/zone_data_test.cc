@@ -209,6 +209,26 @@ TEST(ZoneData, FilesAreTakenAsTheFormatSays) {
     cases.push_back({"abbreviation index " + std::to_string(index),
                      parts.bytes(), index < 8});
   }
+  // Leap seconds: each correction one more or one less than the one before,
+  // from zero.
+  for (const auto& [corrections, taken] :
+       std::vector<std::pair<std::vector<long long>, bool>>{{{1, 2, 1}, true},
+                                                            {{-1, -2}, true},
+                                                            {{2}, false},
+                                                            {{1, 3}, false},
+                                                            {{1, 1}, false},
+                                                            {{0}, false}}) {
+    ZoneFileParts parts = valid;
+    for (long long correction : corrections)
+      parts.leaps.push_back(
+          {year_start(2025) +
+               (40 + 40 * static_cast<long long>(parts.leaps.size())) * kDay,
+           correction});
+    std::string what = "leap corrections";
+    for (long long correction : corrections)
+      what += " " + std::to_string(correction);
+    cases.push_back({what, parts.bytes(), taken});
+  }
   // Versions: none reads the first block alone, any other the second.
   for (char version : {'\0', '3', '4', 'x'}) {
     ZoneFileParts parts = valid;
@@ -269,7 +289,7 @@ TEST(ZoneData, FilesAreTakenAsTheFormatSays) {
   EXPECT_EQ(zone_offsets(zone.file).least, 0);
   EXPECT_EQ(zone_offsets(zone.file).most, 3600);
   ZoneFileParts leaps = valid;
-  leaps.leaps = {{year_start(2025) + 100 * kDay, 1},
+  leaps.leaps = {{year_start(2025) + 100 * kDay, -1},
                  {year_start(2025) + 200 * kDay, -2}};
   FileZone with_leaps(leaps.bytes());
   ASSERT_TRUE(with_leaps.read);

@@ -62,7 +62,8 @@ struct ZoneFile {
 // each with counts whose parts lie within the bytes, at least one type and
 // one byte of names, and standard/wall and UT/local indicators for every
 // type or for none; every transition's type index among the types, every
-// daylight flag 0 or 1, every name's index within the names' bytes, and for
+// daylight flag 0 or 1, every name's index within the names' bytes, leap
+// seconds whose corrections step by one from zero, and for
 // version 2 and later a footer: a newline and a rule text, ended by a
 // newline or by the end of the bytes. Transitions are taken to ascend, as
 // the format says, and not checked: a file whose transitions do not is one

@@ -26,6 +26,13 @@ long long read_time(const unsigned char* p, std::size_t bytes) {
   return static_cast<long long>(value);
 }
 
+// Leap second `i`'s correction: how many seconds local time is moved from
+// that leap second on.
+long long leap_correction(const ZoneFile& file, std::size_t i) {
+  return read_i32(file.leap_table + i * (file.time_bytes + 4) +
+                  file.time_bytes);
+}
+
 bool has_magic(const unsigned char* p) {
   return p[0] == 'T' && p[1] == 'Z' && p[2] == 'i' && p[3] == 'f';
 }
@@ -108,6 +115,14 @@ bool read_zone_file(const unsigned char* data, std::size_t size,
     if (record[4] > 1 || record[5] >= file->name_bytes)
       return false;
   }
+  // Each leap second moves the correction by one, from zero.
+  long long correction = 0;
+  for (std::size_t i = 0; i < file->leaps; ++i) {
+    const long long next = leap_correction(*file, i);
+    if (next - correction != 1 && correction - next != 1)
+      return false;
+    correction = next;
+  }
   // Version 2 and later end in a footer: a newline, then a rule text up to
   // the next newline. A file that ends before that newline has the same
   // text, and nothing else it could mean.
@@ -155,8 +170,7 @@ ZoneOffsets zone_offsets(const ZoneFile& file) {
   // and the inserted second itself by one more.
   long long correction = 0;
   for (std::size_t i = 0; i < file.leaps; ++i) {
-    const long long value =
-        read_i32(file.leap_table + i * (file.time_bytes + 4) + file.time_bytes);
+    const long long value = leap_correction(file, i);
     correction = std::max(correction, value < 0 ? -value : value);
   }
   if (file.leaps > 0) {
