@@ -118,8 +118,8 @@ TEST(WriteDeathTest, InterruptedShortAndEmptyWrites) {
        {{0, 10}, kInterrupted, {0, 1}, kAll},
        true,
        all},
-      // write(2) returns 0 for a descriptor that takes nothing more: a
-      // failure, or the loop would ask again for ever.
+      // A write that returns 0 has taken nothing: a failure, or the loop
+      // would ask again for ever.
       {"interrupted, then nothing", {kInterrupted, kNothing}, false, 0},
       {"short, interrupted, nothing",
        {{0, 10}, kInterrupted, kNothing},

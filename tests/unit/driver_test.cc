@@ -1,7 +1,10 @@
+// The driver, and the usage message it prints for a command line it does
+// not accept.
 #include "cmdline/driver.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -39,10 +42,10 @@ std::string cut_of(const std::string& name) {
 // cut before the character that would cross the 4,095th byte, characters
 // being counted from the start in the ANSI code page. Elsewhere than on
 // Windows that is UTF-8, and the rows of other code pages do not run; on
-// Windows a stand-in says which it is (code_page_stand_in.h). In 932 bytes
-// 0x81 to 0x9F and 0xE0 to 0xFC begin a character of two, whose second byte
-// may look like a character of its own or like a first byte; bytes 0xA1 to
-// 0xDF are characters of one.
+// Windows a stand-in says which it is (code_page_stand_in.h). In code page
+// 932 the bytes 0x81 to 0x9F and 0xE0 to 0xFC begin a character of two,
+// whose second byte may look like a character of its own or like a first
+// byte; the bytes 0xA1 to 0xDF are characters of one.
 TEST(UsageMessage, ProgramNameIsCutBetweenCharacters) {
   const std::string p(4093, 'p');
   const std::string nichi = "\x93\xfa";  // 日 in 932
