@@ -1,6 +1,7 @@
 // UTF-8 to UTF-16 for zone abbreviations: well-formed text kept, every byte
 // of an ill-formed sequence one U+FFFD, and a field's size never exceeded.
-// (The way back is tested through WideCharToMultiByte.)
+// The way back here at the edges between a character's lengths; the rest of
+// it through WideCharToMultiByte (platform_posix_test.cc).
 #include "platform/unicode.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,50 @@ std::u16string to_utf16(std::string_view text, std::size_t capacity = 32) {
   return field.substr(0, field.find(u'\0'));
 }
 
-TEST(Utf8ToUtf16, KeepsWellFormedText) {
-  EXPECT_EQ(to_utf16(""), u"");
-  EXPECT_EQ(to_utf16("EST"), u"EST");
-  EXPECT_EQ(to_utf16("\xd0\x9c\xd0\xa1\xd0\x9a"), u"\u041c\u0421\u041a");
-  EXPECT_EQ(to_utf16("\xe2\x82\xac"
-                     "ST"),
-            u"\u20acST");
-  EXPECT_EQ(to_utf16("\xf0\xa0\xae\xb7"), u"\U00020BB7");
-  EXPECT_EQ(to_utf16("\xf4\x8f\xbf\xbf"), u"\U0010FFFF");
+// `wide` as UTF-8, in a buffer with room to spare; "<failed>" when the
+// conversion says it does not fit.
+std::string to_utf8(std::u16string_view wide) {
+  constexpr std::size_t kRoom = 32;
+  const std::u16string terminated(wide);
+  std::string out(kRoom + 1, '#');  // one guard byte past the room
+  const int n = utf16_to_utf8(terminated.c_str(), out.data(), kRoom);
+  EXPECT_EQ(out[kRoom], '#') << "wrote past the room";
+  if (n <= 0)
+    return "<failed>";
+  EXPECT_EQ(out[static_cast<std::size_t>(n) - 1], '\0');
+  return out.substr(0, static_cast<std::size_t>(n) - 1);
+}
+
+// Well-formed text, both ways: among it the first and last character of
+// each length, and those on either side of the surrogates, which no
+// character is.
+TEST(Utf8AndUtf16, WellFormedTextConvertsBothWays) {
+  const struct {
+    std::string_view utf8;
+    std::u16string_view utf16;
+  } cases[] = {
+      {"", u""},
+      {"EST", u"EST"},
+      {"\x7f", u"\x7f"},                    // one byte, the last
+      {"\xc2\x80", u"\x80"},                // two bytes, the first
+      {"\xdf\xbf", u"\u07ff"},              // two bytes, the last
+      {"\xe0\xa0\x80", u"\u0800"},          // three bytes, the first
+      {"\xed\x9f\xbf", u"\ud7ff"},          // before the surrogates
+      {"\xee\x80\x80", u"\ue000"},          // after them
+      {"\xef\xbf\xbf", u"\uffff"},          // three bytes, the last
+      {"\xf0\x90\x80\x80", u"\U00010000"},  // four bytes, the first
+      {"\xf4\x8f\xbf\xbf", u"\U0010FFFF"},  // the last of all
+      {"\xd0\x9c\xd0\xa1\xd0\x9a", u"\u041c\u0421\u041a"},
+      {"\xe2\x82\xac"
+       "ST",
+       u"\u20acST"},
+      {"\xf0\xa0\xae\xb7", u"\U00020BB7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.utf8)));
+    EXPECT_EQ(to_utf16(c.utf8), c.utf16);
+    EXPECT_EQ(to_utf8(c.utf16), c.utf8);
+  }
 }
 
 TEST(Utf8ToUtf16, EachByteOfABadSequenceIsOneReplacement) {

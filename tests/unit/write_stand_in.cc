@@ -9,6 +9,8 @@
 // are asked of kernel32 when a call is passed on.
 #include "write_stand_in.h"
 
+#include "import_entry.h"
+
 WriteStandIn write_stand_in;
 
 namespace {
@@ -60,12 +62,6 @@ BOOL WINAPI get_console_mode(HANDLE handle, LPDWORD mode) {
 }
 
 }  // namespace
-
-#ifdef _WIN64
-#define IMPORT_ENTRY(name, argument_bytes) "__imp_" #name
-#else
-#define IMPORT_ENTRY(name, argument_bytes) "__imp__" #name "@" #argument_bytes
-#endif
 
 extern "C" {
 decltype(&WriteFile) write_file_entry __asm__(IMPORT_ENTRY(WriteFile,
