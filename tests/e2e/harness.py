@@ -1,26 +1,26 @@
-"""The end-to-end suite's harness: how the program under test runs (natively,
-under valgrind's memcheck, on 64- or 32-bit Wine, through qemu), always
-through runs.run_limited and, unless a case asks for the host's clock, under
-the project's frozen clock; zones compiled with zic; what the cases compare
-(a line, the usage error, what a platform gives in its own way), with
-failures that show the row at once; and the tables of cases, each row of
-which is a pytest test of its own.
+"""How the end-to-end suite runs the program under test, and what a run gives.
 
-conftest.py reads the suite's options into a Target, which every case
-reaches as self.tolvex (a class of Case) or as the fixture `tolvex`.
+A Target, the cases' fixture `tolvex` (conftest.py), runs the program as the
+suite's options say: natively, under valgrind's memcheck, on 64- or 32-bit
+Wine, or through qemu; always through runs.run_limited and, unless a case
+asks for the host's clock, under the project's frozen clock (step_clock.cc).
+A run gives a Result, which a case compares with plain assert against what
+it expects, as this target gives it (Target.expected): the usage message
+under the program's name there, text mode on Windows, and what Wine gives
+in its own way (OnWine).
+
 Wine's part is in wine.py, the texts the cases expect in expected_text.py.
 """
 
 import calendar
+import collections
 import contextlib
 import datetime
 import fcntl
 import os
 import pty
-import re
 import shlex
 import shutil
-import string
 import struct
 import subprocess
 import tempfile
@@ -36,34 +36,30 @@ from terminal import terminal_screen
 
 DEFAULT_INSTANT = "2004-01-05 09:07:03"  # a Monday
 
+# A run's exit status (negative for a signal), standard output and standard
+# error. Standard output is None where the case gave the run its own.
+Result = collections.namedtuple("Result", "status stdout stderr")
 
-def skip_on(*traits, reason):
-    """Marks a case or class that cannot run where the program runs with any
-    of `traits`: "wine", "wine32", "memcheck", "emulated" (qemu-user)."""
-    return pytest.mark.skip_on(*traits, reason=reason)
+# What Wine gives in its own way, beside what the Linux program gives: as
+# OnWine(line("23:00 +11"), wine=line("23:30 ")).
+OnWine = collections.namedtuple("OnWine", "linux wine")
 
+# Stands, in an expected result, for the usage message under the name the
+# program has where it runs.
+USAGE_MESSAGE = object()
 
-def only_on(*traits, reason):
-    """Marks a case or class that runs only where the program runs with one
-    of `traits`."""
-    return pytest.mark.only_on(*traits, reason=reason)
+# As a run's stdout: a pipe whose reader has gone.
+BROKEN_PIPE = object()
 
-
-# For cases that choose argv[0] or preload a library of their own: the
-# program started as itself, natively or through qemu (whose -0 sets
-# argv[0] and which hands LD_PRELOAD to the program).
-native = skip_on("wine", "memcheck", reason="needs the program started "
-                 "as itself, not by valgrind or Wine")
+# In a run's `command`: the program under test, started by its path after
+# the command's own programs (a shell's exec "$@"). Only the program gets
+# the libraries preloaded for the run (the frozen clock): see Target.by_path.
+PROGRAM = object()
 
 
 def utc(text):
     """Seconds since the epoch for 'YYYY-MM-DD HH:MM:SS' read as UTC."""
     return calendar.timegm(time.strptime(text, "%Y-%m-%d %H:%M:%S"))
-
-
-# Stands, in an expected result, for the usage message under the name the
-# program has where it runs: see Target.expected.
-USAGE_MESSAGE = object()
 
 
 def usage_text(program_name):
@@ -73,121 +69,55 @@ def usage_text(program_name):
 
 
 def usage_error(program_name=None):
-    return (1, b"", USAGE_MESSAGE if program_name is None
-            else usage_text(program_name))
+    return Result(1, b"", USAGE_MESSAGE if program_name is None
+                  else usage_text(program_name))
 
 
 def line(text):
-    return (0, (text.encode() if isinstance(text, str) else text) + b"\n",
-            b"")
+    return Result(0, (text.encode() if isinstance(text, str) else text)
+                  + b"\n", b"")
 
 
-class OnPlatform:
-    """An expected result that a platform gives in its own way: `result` as
-    the Linux program gives it, and for each trait (wine, wine32, memcheck,
-    emulated) named, what the program gives where it runs with that trait.
-    The first named trait the target has wins. Target.expected chooses."""
-
-    def __init__(self, result, **by_trait):
-        self.result = result
-        self.by_trait = by_trait
-
-    def choose(self, traits):
-        for trait, result in self.by_trait.items():
-            if trait in traits:
-                return result
-        return self.result
-
-
-def on_platform(result, **by_trait):
-    """`result`, or on a platform of one of the traits named, its own: as
-    on_platform(line("23:00 +11"), wine=line("23:30 "))."""
-    return OnPlatform(result, **by_trait)
+# A failed write to a standard output that the case gave the run.
+FAILED_WRITE = Result(1, None, b"Error: write failed\n")
 
 
 def zone_line(native_name, windows_name):
     """The line a %Z alone prints: the C library's abbreviation, or
     Windows' name on Wine."""
-    return on_platform(line(native_name), wine=line(windows_name))
-
-
-class Made:
-    """A value of a row that is made when and where the row runs, on its
-    target: a zone compiled with zic, a file written, a library's path, a
-    stream opened. `make(target, stack)` makes it; what must be undone
-    after the run goes on the contextlib.ExitStack `stack`. `name` stands
-    for it in the row's test id."""
-
-    def __init__(self, name, make):
-        self.name = name
-        self.make = make
-
-    def __repr__(self):
-        return self.name
-
-
-def library(option):
-    """The suite's preload library given by the option `option`
-    (interrupted_write, fail_malloc): a row that needs it is skipped
-    without it."""
-    return Made(option.replace("_", "-"),
-                lambda target, stack: target.library(option))
+    return OnWine(line(native_name), wine=line(windows_name))
 
 
 def compiled_zone(source, zone, colon=True):
-    """TZ for the zone `zone` of zone source text `source` (bytes),
-    compiled by zic once in each process that runs a row of it: the file's
+    """As a run's tz: the zone `zone` of zone source text `source` (bytes),
+    compiled by zic when the run happens (once a process), named by its
     path after a colon, or without one."""
-    return Made("zic:" + zone, lambda target, stack: (":" if colon else "")
-                + os.path.join(target.compile_zones(source), zone))
+    return lambda target: ((":" if colon else "") +
+                           os.path.join(target.compile_zones(source), zone))
 
 
 def zone_file(name, data):
-    """TZ naming a file `name` in the work folder that holds `data()`
-    (bytes), written when the row runs."""
-    def make(target, stack):
+    """As a run's tz: a file `name` in the work folder that holds `data()`
+    (bytes), written when the run happens."""
+    def make(target):
         path = os.path.join(target.workdir, name)
         with open(path, "wb") as f:
             f.write(data())
         return ":" + path
-    return Made(name, make)
-
-
-def opened(path):
-    """The file at `path` opened for writing, as a row's stdout."""
-    return Made(path.strip("/").replace("/", "-"), lambda target, stack:
-                stack.enter_context(open(path, "wb")))
-
-
-def broken_pipe():
-    """A pipe whose reader has gone, as a row's stdout."""
-    def make(target, stack):
-        reader, writer = os.pipe()
-        os.close(reader)
-        return stack.enter_context(os.fdopen(writer, "wb"))
-    return Made("broken-pipe", make)
-
-
-# In a row's `command`: the program under test, started by its path after
-# the command's own programs (a shell's exec "$@"), with its arguments after
-# it. Only the program gets the libraries preloaded for the run (the frozen
-# clock): see Target.by_path.
-PROGRAM = Made("tolvex", None)
+    return make
 
 
 class Target:
-    """How the program under test runs: made once per process from the
-    suite's options (conftest.py). `traits` are what skip_on, only_on and
-    on_platform match."""
+    """How the program under test runs, from the suite's options; `workdir`
+    is the folder the runs happen in."""
 
-    def __init__(self, options):
+    def __init__(self, options, workdir):
         self.options = options
         self.program = os.path.abspath(options.tolvex)
         self.clock = os.path.abspath(options.clock)
         self.libraries = {
-            name: path and os.path.abspath(path)
-            for name, path in [("interrupted_write", options.interrupted_write),
-                               ("fail_malloc", options.fail_malloc)]}
+            "interrupted_write": options.interrupted_write,
+            "fail_malloc": options.fail_malloc}
         self.memcheck = options.memcheck
         self.wine_bits = options.wine  # None, "32" or "64"
         self.wine = self.wine_bits is not None
@@ -195,15 +125,6 @@ class Target:
         # environment, LD_PRELOAD included, to the program; its -0 sets the
         # program's argv[0].
         self.emulator = shlex.split(options.emulator or "")
-        self.traits = set()
-        if self.wine:
-            self.traits.add("wine")
-            if self.wine_bits == "32":
-                self.traits.add("wine32")
-        if self.memcheck:
-            self.traits.add("memcheck")
-        if self.emulator:
-            self.traits.add("emulated")
         # Under Wine the program runs from C:\tools (or the folder given),
         # named as typed there.
         self.wine_name = "C:\\%s\\tolvex.exe" % options.wine_folder
@@ -213,61 +134,39 @@ class Target:
             self.program_name = self.wine_name
         else:
             self.program_name = "tolvex"
-        # Runs happen in a folder with files that a wildcard would match.
-        self.workdir = tempfile.mkdtemp(prefix="tolvex-e2e-")
+        # Files that a wildcard would match.
+        self.workdir = str(workdir)
         for name in ("a.txt", "b.txt"):
             open(os.path.join(self.workdir, name), "w").close()
         self.zone_folders = {}  # zone source: the folder zic compiled it in
 
-    def remove_workdir(self):
-        shutil.rmtree(self.workdir, ignore_errors=True)
-
     def library(self, name):
-        """The path of the suite's library `name`; skips the case without
-        it."""
+        """The path of the suite's library `name` (interrupted_write,
+        fail_malloc); skips the case without it."""
         if not self.libraries[name]:
             pytest.skip("needs the %s library (--%s)"
                         % (name, name.replace("_", "-")))
-        return self.libraries[name]
-
-    # What the cases expect.
+        return os.path.abspath(self.libraries[name])
 
     def text_mode(self, data):
         """What leaves the process for `data` written in text mode."""
-        return data.replace(b"\n", b"\r\n") if self.wine else data
+        if data is None or not self.wine:
+            return data
+        return data.replace(b"\n", b"\r\n")
 
     def expected(self, result):
-        """(status, stdout, stderr) as this target's run gives them: the
-        platform's own result where it has one, text mode, and the usage
-        message with the program's name."""
-        if isinstance(result, OnPlatform):
-            result = result.choose(self.traits)
+        """The Result `result` (or OnWine) as this target's run gives it."""
+        if isinstance(result, OnWine):
+            result = result.wine if self.wine else result.linux
         status, out, err = result
         if err is USAGE_MESSAGE:
             err = usage_text(self.program_name)
-        return status, self.text_mode(out), self.text_mode(err)
-
-    # How it runs.
+        return Result(status, self.text_mode(out), self.text_mode(err))
 
     def wine_command(self, *argv):
         """The command that starts `argv` on the target's Wine: a Windows
         program and its arguments, or one of Wine's own."""
         return [wine.RUN, self.wine_bits] + list(argv)
-
-    def by_path(self, libraries):
-        """The command that starts the program by its path, for a row's own
-        command (a shell's exec) to end in, with `libraries` preloaded into
-        it alone: env(1) sets LD_PRELOAD just before the program (for qemu,
-        which hands it on), as tests/wine-run does before Wine's loader.
-        The shell before it, of the host's architecture, gets none. Under
-        valgrind, valgrind starts it, and hands it the libraries."""
-        if self.wine:
-            return self.wine_command(self.wine_name)
-        if self.memcheck:
-            command, _ = self.program_command()
-        else:
-            command = self.emulator + [self.program]
-        return ["env", "LD_PRELOAD=" + libraries] + command
 
     def program_command(self, argv0="tolvex"):
         """(the command line that starts the program, before its
@@ -280,6 +179,21 @@ class Target:
         if self.emulator:
             return self.emulator + ["-0", argv0, self.program], None
         return [argv0], self.program
+
+    def by_path(self, libraries):
+        """The command that starts the program by its path, for a run's own
+        command (a shell's exec) to end in, with `libraries` preloaded into
+        it alone: env(1) sets LD_PRELOAD just before the program (for qemu,
+        which hands it on), as tests/wine-run does before Wine's loader.
+        The shell before it, of the host's architecture, gets none. Under
+        valgrind, valgrind starts it, and hands it the libraries."""
+        if self.wine:
+            return self.wine_command(self.wine_name)
+        if self.memcheck:
+            command, _ = self.program_command()
+        else:
+            command = self.emulator + [self.program]
+        return ["env", "LD_PRELOAD=" + libraries] + command
 
     def environment(self, tz, extra_env):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C"}
@@ -298,31 +212,35 @@ class Target:
             extra_env=None, program=None):
         """Runs tolvex with `args` under the clock frozen at `at`, a UTC
         'YYYY-MM-DD HH:MM:SS' or seconds since the epoch (any 64-bit
-        count), in zone `tz`; returns (status, stdout bytes, stderr bytes).
+        count), in zone `tz`; returns its Result.
         With `step`, the clock starts at `at` and each reading of it moves
         it on by a second. With `at` None the clock is the host's. `tz`
-        None leaves TZ unset. `preload` is a library preloaded after the
-        clock. `command`, when given, is run instead of the program, with
-        `args` after it and the same environment; PROGRAM in it stands for
-        the program started by its path, into which alone the clock and
-        `preload` go (by_path).
-        `program`, natively, is another file run in the program's place as
-        `argv0`."""
+        None leaves TZ unset; a function of the Target (compiled_zone,
+        zone_file) gives it when the run happens. `stdout`, when given, is
+        a path opened for writing or BROKEN_PIPE. `preload` names a library
+        of the suite's (Target.library) preloaded after the clock.
+        `command`, when given, is run instead of the program, with `args`
+        after it and the same environment; PROGRAM in it stands for the
+        program started by its path, into which alone the clock and
+        `preload` go (by_path). `program`, natively, is another file run in
+        the program's place as `argv0`."""
+        if callable(tz):
+            tz = tz(self)
         env = self.environment(tz, extra_env)
-        libraries = [preload]
+        libraries = [self.library(preload)] if preload else []
         if at is not None:
             libraries.insert(0, self.clock)
             env["STEP_CLOCK_START"] = str(at if isinstance(at, int)
                                           else utc(at))
             env["STEP_CLOCK_STEP"] = "1" if step else "0"
-        libraries = ":".join(filter(None, libraries))
+        libraries = ":".join(libraries)
         argv, executable = self.program_command(argv0)
         argv = argv + list(args)
         if program:
             argv, executable = [argv0] + list(args), program
         if self.wine:
             # tests/wine-run preloads them into the loader that runs the
-            # program, in a row's command too.
+            # program, in a run's own command too.
             env["WINE_LOADER_PRELOAD"] = libraries
         elif command:
             if libraries and PROGRAM not in command:
@@ -338,26 +256,31 @@ class Target:
                          else [word])
             argv += list(args)
         # Output goes to files, where the limit on their size applies.
-        with tempfile.TemporaryFile(dir=self.workdir) as out, \
-                tempfile.TemporaryFile(dir=self.workdir) as err:
+        with contextlib.ExitStack() as stack:
+            out = stack.enter_context(tempfile.TemporaryFile(dir=self.workdir))
+            err = stack.enter_context(tempfile.TemporaryFile(dir=self.workdir))
+            if stdout is BROKEN_PIPE:
+                reader, writer = os.pipe()
+                os.close(reader)
+                stdout = stack.enter_context(os.fdopen(writer, "wb"))
+            elif stdout is not None:
+                stdout = stack.enter_context(open(stdout, "wb"))
             status = runs.run_limited(
                 argv, executable=executable, env=env, cwd=self.workdir,
-                stdin=subprocess.DEVNULL,
-                stdout=out if stdout is None else stdout, stderr=err)
+                stdin=subprocess.DEVNULL, stdout=stdout or out, stderr=err)
             out.seek(0)
             err.seek(0)
-            return (status, out.read(), err.read())
+            return Result(status, None if stdout else out.read(), err.read())
 
     def run_on_host_clock(self, args, tz, clock):
-        """Runs tolvex on the host's clock; returns (status, stdout, stderr,
-        instants): every second the run may have read, shown in `clock`.
-        They are counted in UTC, so that a change to or from daylight time
-        during the run is shown right."""
-        (status, out, err), seconds = runs.on_host_clock(
+        """Runs tolvex on the host's clock; returns (its Result, instants):
+        every second the run may have read, shown in `clock`. They are
+        counted in UTC, so that a change to or from daylight time during
+        the run is shown right."""
+        result, seconds = runs.on_host_clock(
             lambda: self.run(args, tz=tz, at=None))
-        instants = [datetime.datetime.fromtimestamp(s, clock)
-                    for s in seconds]
-        return status, out, err, instants
+        return result, [datetime.datetime.fromtimestamp(s, clock)
+                        for s in seconds]
 
     def run_on_terminal(self, args, extra_env=None, columns=200, rows=60):
         """Runs `args` on Wine (wine_command) on the host's clock, its
@@ -397,136 +320,3 @@ class Target:
                              stderr=subprocess.DEVNULL)
             self.zone_folders[source] = folder
         return self.zone_folders[source]
-
-
-# Failures, shown at once: a row and where its result differs, never a diff
-# whose cost grows with the texts' lengths.
-
-SHOWN = 60  # characters of a text shown around a difference
-
-
-def shown(value):
-    """`value`, cut to SHOWN characters with its length when longer."""
-    text = repr(value)
-    if len(text) <= SHOWN:
-        return text
-    if isinstance(value, (bytes, str, list)):
-        return text[:SHOWN] + "… (%d long)" % len(value)
-    return text[:SHOWN] + "… (cut)"
-
-
-def difference(got, expected):
-    """Where `got` and `expected` (bytes, or a status) differ, in a line."""
-    if not isinstance(got, bytes) or not isinstance(expected, bytes):
-        return "%r, expected %r" % (got, expected)
-    at = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b),
-              min(len(got), len(expected)))
-    start = max(at - 20, 0)
-    return ("%d bytes, expected %d; first difference at byte %d: got %r, "
-            "expected %r" % (len(got), len(expected), at,
-                             got[start:at + 40], expected[start:at + 40]))
-
-
-def describe(got, expected):
-    """The lines that say how the run's (status, stdout, stderr) differs
-    from the expected; none when they are the same."""
-    return ["  %s: %s" % (name, difference(a, b))
-            for name, a, b in zip(("status", "stdout", "stderr"), got,
-                                  expected) if a != b]
-
-
-# Tables of cases: rows of (arguments, [run options,] expected), each row a
-# pytest test of its own.
-
-# The characters of a test id that pytest's -k takes as part of a word; a
-# run of others becomes one ".", and a % goes (-f %Y is -f_Y).
-ID_CHARACTERS = frozenset(string.ascii_letters + string.digits + "_-+.:/")
-ID_WORD = 24  # characters of a value shown in a test id
-
-
-def id_word(value):
-    """`value` (an argument or a run option's) as a word of a test id."""
-    if isinstance(value, Made):
-        return value.name
-    if isinstance(value, bytes):
-        value = value.decode("latin-1")
-    if isinstance(value, dict):
-        return "+".join("%s:%s" % (k, id_word(v)) for k, v in value.items())
-    if isinstance(value, list):
-        return "+".join(id_word(v) for v in value)
-    text = str(value).replace("%", "")
-    if len(text) > ID_WORD:
-        text = "%s..%d" % (text[:ID_WORD - 8], len(text))
-    return re.sub(r"\.+", ".", "".join(c if c in ID_CHARACTERS else "."
-                                        for c in text)) or "empty"
-
-
-def row_id(row):
-    """A row's test id, from its arguments and run options: words that -k
-    can choose, such as -f_Z_tz:Asia/Tokyo."""
-    args, options = row[0], row[1] if len(row) == 3 else {}
-    words = [id_word(arg) for arg in args]
-    words += ["%s:%s" % (key, id_word(value))
-              for key, value in options.items()]
-    return "_".join(words) or "no-arguments"
-
-
-def check_row(target, row):
-    """Runs one (args, [options,] expected) row on `target`; fails saying
-    how its result differs."""
-    args, expected = row[0], row[-1]
-    options = row[1] if len(row) == 3 else {}
-    with contextlib.ExitStack() as stack:
-        made = {key: made_value(value, target, stack)
-                for key, value in options.items()}
-        got = target.run(args, **made)
-    problems = describe(got, target.expected(expected))
-    if problems:
-        raise AssertionError("row [%s] %s:\n%s" % (
-            ", ".join(shown(arg) for arg in args),
-            ", ".join("%s=%s" % (k, shown(v)) for k, v in options.items()),
-            "\n".join(problems)))
-
-
-def made_value(value, target, stack):
-    """A run option's value, made now where it is made at run time (Made)."""
-    if isinstance(value, Made) and value is not PROGRAM:
-        return value.make(target, stack)
-    if isinstance(value, dict):
-        return {k: made_value(v, target, stack) for k, v in value.items()}
-    if isinstance(value, list):
-        return [made_value(v, target, stack) for v in value]
-    return value
-
-
-def table(rows):
-    """Makes the method `rows`, which takes nothing and returns a table of
-    (args, [options,] expected) rows, into a test whose every row is a test
-    of its own, with an id made of the row's arguments and options
-    (row_id). The rows are made when the module is imported: they cannot
-    depend on the suite's options; what depends on where the program runs
-    is chosen or made when a row runs (on_platform, Made)."""
-    made = rows()
-    ids = [row_id(row) for row in made]
-
-    def test(self, row):
-        check_row(self.tolvex, row)
-
-    test.__name__ = rows.__name__
-    test.__qualname__ = rows.__qualname__
-    test.__doc__ = rows.__doc__
-    test.__module__ = rows.__module__
-    return pytest.mark.parametrize("row", made, ids=ids)(test)
-
-
-class Case:
-    """A class of end-to-end cases; self.tolvex is the Target."""
-
-    tolvex = None  # set for the class by conftest.py
-
-    def expect(self, got, expected):
-        """Fails, saying how, unless the run's `got` is `expected` as this
-        target gives it."""
-        problems = describe(got, self.tolvex.expected(expected))
-        if problems:
-            raise AssertionError("\n".join(problems))

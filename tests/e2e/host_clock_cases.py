@@ -6,25 +6,24 @@ import zoneinfo
 import pytest
 
 from expected_text import expected_line
-from harness import Case, row_id
+from harness import Result
+
+DEFAULT = "%A %B %d, %Y %H:%M:%S"
 
 
-class HostClock(Case):
+class TestHostClock:
     """The real clock reaches the program: the line against the host clock
     read just before and after the run."""
 
-    ROWS = [([], {"tz": "America/New_York"},
-             zoneinfo.ZoneInfo("America/New_York")),
-            (["-u"], {"tz": "Asia/Tokyo"}, datetime.timezone.utc)]
-
-    @pytest.mark.parametrize("args, options, clock", ROWS,
-                             ids=[row_id(row) for row in ROWS])
-    def test_local_and_utc_clock(self, args, options, clock):
-        default = "%A %B %d, %Y %H:%M:%S"
-        status, out, err, instants = self.tolvex.run_on_host_clock(
-            args, options["tz"], clock)
-        candidates = {
-            self.tolvex.text_mode(expected_line(default, t).encode() + b"\n")
-            for t in instants}
-        assert (status, err) == (0, b"")
-        assert out in candidates
+    @pytest.mark.parametrize("args, tz, clock", [
+        pytest.param([], "America/New_York",
+                     zoneinfo.ZoneInfo("America/New_York"), id="New_York"),
+        pytest.param(["-u"], "Asia/Tokyo", datetime.timezone.utc,
+                     id="utc"),
+    ])
+    def test_local_and_utc_clock(self, tolvex, args, tz, clock):
+        result, instants = tolvex.run_on_host_clock(args, tz, clock)
+        assert result in [
+            Result(0, tolvex.text_mode(expected_line(DEFAULT, t).encode()
+                                       + b"\n"), b"")
+            for t in instants]

@@ -1,82 +1,95 @@
 """Input made to break the program: formats, option texts, clusters and
-program names far longer than any buffer, every byte value, and zone
-files that lie about their sizes."""
+program names far longer than any buffer, every byte value, a pipe whose
+reader has gone, and zone files that lie about their sizes.
+
+What the reader of zone files takes or refuses, and that it reads nothing
+outside what it was given, is unit-tested (tests/unit/zone_data_test.cc);
+the cases here are of the whole program, which answers and ends normally."""
 
 import os
 import signal
 
-from harness import (PROGRAM, Case, broken_pipe, line, native, skip_on,
-                     table, usage_error, zone_file)
+import pytest
+
+from harness import (BROKEN_PIPE, FAILED_WRITE, PROGRAM, Result, line,
+                     usage_error, zone_file)
+
+param = pytest.param
 
 
-class HostileInput(Case):
+class TestHostileInput:
 
-    @skip_on("wine", reason="longer than a Windows command line, or bytes "
-             "its code page conversion would change")
-    @table
-    def test_hostile_formats():
-        every_byte = bytes(range(1, 256))
-        return [
-            # Longer than any buffer a format might be given.
-            ([b"-f" + b"ab%Y" * 25000], line(b"ab2004" * 25000)),
-            # Every byte value; "%&" is a stray % before "&".
-            ([b"-f", every_byte], line(every_byte.replace(b"%&", b"&"))),
-        ]
+    # Not on Wine: longer than a Windows command line, or bytes its code
+    # page conversion would change.
+    @pytest.mark.usefixtures("linux")
+    @pytest.mark.parametrize("args, expected", [
+        # Longer than any buffer a format might be given.
+        param([b"-f" + b"ab%Y" * 25000], line(b"ab2004" * 25000),
+              id="long-format"),
+        # Every byte value; "%&" is a stray % before "&".
+        param([b"-f", bytes(range(1, 256))],
+              line(bytes(range(1, 256)).replace(b"%&", b"&")),
+              id="every-byte"),
+    ])
+    def test_hostile_formats(self, tolvex, args, expected):
+        assert tolvex.run(args) == tolvex.expected(expected)
 
-    @table
-    def test_long_option_text():
-        return [
-            # An attached option text over 8 KiB, printed whole.
-            (["-f" + "x" * 9000 + "%%"], line("x" * 9000 + "%")),
-            # printf conversions are directives or letters here, never
-            # conversions of the output.
-            (["-f", "%s%x%%" * 1000], line("sx%" * 1000)),
-        ]
+    @pytest.mark.parametrize("args, expected", [
+        # An attached option text over 8 KiB, printed whole.
+        param(["-f" + "x" * 9000 + "%%"], line("x" * 9000 + "%"),
+              id="attached-9000"),
+        # printf conversions are directives or letters here, never
+        # conversions of the output.
+        param(["-f", "%s%x%%" * 1000], line("sx%" * 1000), id="printf-like"),
+    ])
+    def test_long_option_text(self, tolvex, args, expected):
+        assert tolvex.run(args) == tolvex.expected(expected)
 
-    @skip_on("wine", reason="longer than a Windows command line")
-    @table
-    def test_long_option_clusters():
-        cluster = "-" + "u" * 100000
-        return [
-            ([cluster, cluster, cluster + "f%%"], line("%")),
-            ([cluster + "x"], usage_error()),
-        ]
+    # Not on Wine: longer than a Windows command line.
+    @pytest.mark.usefixtures("linux")
+    @pytest.mark.parametrize("args, expected", [
+        param(["-" + "u" * 100000] * 2 + ["-" + "u" * 100000 + "f%%"],
+              line("%"), id="clusters"),
+        param(["-" + "u" * 100000 + "x"], usage_error(), id="wrong-cluster"),
+    ])
+    def test_long_option_clusters(self, tolvex, args, expected):
+        assert tolvex.run(args) == tolvex.expected(expected)
 
-    @native
-    @table
-    def test_long_program_name():
-        # At most 4,095 bytes of it, never part of a UTF-8 character: here
-        # characters of 3, 2 and 4 bytes, cut at 4,093, 4,094 and 4,094
-        # bytes, and one that ends at the 4,095th byte. Bytes that begin no
-        # whole character are characters of their own, unless a lead byte
-        # has continuation bytes after it.
-        return [
-            (["-x"], {"argv0": name}, usage_error(shown)) for name, shown in [
-                ("p" * 5000, "p" * 4095),
-                ("%n" * 2500, "%n" * 2047 + "%"),
-                ("x" + "日" * 1400, "x" + "日" * 1364),
-                ("é" * 2100, "é" * 2047),
-                ("pp" + "😀" * 1100, "pp" + "😀" * 1023),
-                ("ppp" + "😀" * 1100, "ppp" + "😀" * 1023),
-                (b"\x80" * 5000, b"\x80" * 4095),
-                (b"p" * 4094 + b"\xe6\x97p", b"p" * 4094),
-                (b"p" * 4094 + b"\xe6p", b"p" * 4094 + b"\xe6"),
-                (b"p" * 4094 + b"\xffp", b"p" * 4094 + b"\xff"),
-            ]]
+    # At most 4,095 bytes of it, never part of a UTF-8 character: here
+    # characters of 3, 2 and 4 bytes, cut at 4,093, 4,094 and 4,094 bytes,
+    # and one that ends at the 4,095th byte. Bytes that begin no whole
+    # character are characters of their own, unless a lead byte has
+    # continuation bytes after it.
+    @pytest.mark.usefixtures("native")
+    @pytest.mark.parametrize("name, shown", [
+        param("p" * 5000, "p" * 4095, id="ascii"),
+        param("%n" * 2500, "%n" * 2047 + "%", id="percents"),
+        param("x" + "日" * 1400, "x" + "日" * 1364, id="three-bytes"),
+        param("é" * 2100, "é" * 2047, id="two-bytes"),
+        param("pp" + "😀" * 1100, "pp" + "😀" * 1023, id="four-bytes-cut"),
+        param("ppp" + "😀" * 1100, "ppp" + "😀" * 1023, id="four-bytes-end"),
+        param(b"\x80" * 5000, b"\x80" * 4095, id="continuation-bytes"),
+        param(b"p" * 4094 + b"\xe6\x97p", b"p" * 4094, id="cut-lead"),
+        param(b"p" * 4094 + b"\xe6p", b"p" * 4094 + b"\xe6", id="lone-lead"),
+        param(b"p" * 4094 + b"\xffp", b"p" * 4094 + b"\xff", id="byte-ff"),
+    ])
+    def test_long_program_name(self, tolvex, name, shown):
+        assert (tolvex.run(["-x"], argv0=name) ==
+                tolvex.expected(usage_error(shown)))
 
-    @skip_on("wine", "memcheck", reason="SIGPIPE is Linux's; valgrind "
-             "ends with its own status")
-    @table
-    def test_pipe_whose_reader_has_gone():
-        # As the manual says: SIGPIPE at its default ends the program (a
-        # shell shows 141), with nothing on standard error; ignored, the
-        # write fails. (Windows: test_failed_writes.)
-        ignored = ["sh", "-c", "trap '' PIPE && exec \"$@\"", "sh", PROGRAM]
-        return [
-            ([], {"stdout": broken_pipe()}, (-signal.SIGPIPE, b"", b"")),
-            ([], {"stdout": broken_pipe(), "command": ignored},
-             (1, b"", b"Error: write failed\n")),
-        ]
+    # As the manual says: SIGPIPE at its default ends the program (a shell
+    # shows 141), with nothing on standard error; ignored, the write fails.
+    # Not on Wine, where SIGPIPE is not Windows' (test_failed_writes), nor
+    # under valgrind, which ends with its own status.
+    @pytest.mark.usefixtures("native")
+    @pytest.mark.parametrize("command, expected", [
+        param(None, Result(-signal.SIGPIPE, None, b""), id="default"),
+        param(["sh", "-c", "trap '' PIPE && exec \"$@\"", "sh", PROGRAM],
+              FAILED_WRITE, id="ignored"),
+    ])
+    def test_pipe_whose_reader_has_gone(self, tolvex, command, expected):
+        assert (tolvex.run([], stdout=BROKEN_PIPE, command=command) ==
+                tolvex.expected(expected))
 
 
 def zone(name):
@@ -95,86 +108,80 @@ def version_1_part(tzif):
     return tzif[:4] + b"\0" + tzif[5:size]
 
 
-@skip_on("wine", reason="Windows reads no zone files")
-class HostileZoneFiles(Case):
+# 0x33333334 transitions take 5 * 0x33333334 = 2^32 + 4 bytes: a size that
+# wraps around 32 bits to 4.
+WRAP = (0x33333334).to_bytes(4, "big")
+
+
+def tokyo_cut(cut):
+    """Tokyo's zone file and its version 1 part, made into another by
+    `cut(tokyo, first)`, when the row runs."""
+    return lambda: cut(zone("Asia/Tokyo"), version_1_part(zone("Asia/Tokyo")))
+
+
+def closing_rule(rule):
+    """Tokyo's zone file with the closing rule `rule` for its own."""
+    tokyo = zone("Asia/Tokyo")
+    assert tokyo.endswith(b"\nJST-9\n"), "Tokyo's zone file ends otherwise"
+    return tokyo[:-6] + rule
+
+
+def large(name):
+    """The version 1 part of the zone `name`, padded to 70,000 bytes."""
+    return lambda: version_1_part(zone(name)).ljust(70000, b"\0")
+
+
+# Not on Wine: Windows reads no zone files.
+@pytest.mark.usefixtures("linux")
+class TestHostileZoneFiles:
     """Zone files named in TZ, which anyone may set: whatever they hold, the
     program answers and ends normally. Files made from a zone without
     daylight time give "TZ Unknown" however the C library reads them."""
 
-    @table
-    def test_files_that_lie_about_their_sizes():
-        # 0x33333334 transitions take 5 * 0x33333334 = 2^32 + 4 bytes: a
-        # size that wraps around 32 bits to 4.
-        wrap = (0x33333334).to_bytes(4, "big")
-        crafted = (b"TZif2" + bytes(15) + bytes(12) + wrap +
-                   (1).to_bytes(4, "big") + bytes(4)).ljust(109, b"A")
-        files = {
-            "crafted": lambda tokyo, first: crafted,
-            "wrapping-version-1": lambda tokyo, first:
-                first[:32] + wrap + first[36:],
-            "wrapping-second-header": lambda tokyo, first:
-                tokyo[:len(first) + 32] + wrap + tokyo[len(first) + 36:],
-            "second-header-lies": lambda tokyo, first:
-                tokyo[:len(first)] + b"TZif" + bytes(40),
-            "cut-in-the-data": lambda tokyo, first: tokyo[:len(first) + 60],
-            "rule-without-newline": lambda tokyo, first: tokyo[:-1],
-            "empty": lambda tokyo, first: b"",
-        }
-        return [
-            (["-f", "%Y %Z"],
-             {"tz": zone_file(name, lambda cut=cut: cut(
-                 zone("Asia/Tokyo"), version_1_part(zone("Asia/Tokyo"))))},
-             line("2004 TZ Unknown"))
-            for name, cut in sorted(files.items())]
+    @pytest.mark.parametrize("data", [
+        param(tokyo_cut(lambda tokyo, first: first[:32] + WRAP + first[36:]),
+              id="wrapping-version-1"),
+        param(tokyo_cut(lambda tokyo, first: tokyo[:len(first) + 32] + WRAP
+                        + tokyo[len(first) + 36:]),
+              id="wrapping-second-header"),
+        param(tokyo_cut(lambda tokyo, first: tokyo[:len(first)] + b"TZif"
+                        + bytes(40)), id="second-header-lies"),
+        param(tokyo_cut(lambda tokyo, first: tokyo[:len(first) + 60]),
+              id="cut-in-the-data"),
+        param(tokyo_cut(lambda tokyo, first: tokyo[:-1]),
+              id="rule-without-newline"),
+        param(lambda: b"", id="empty"),
+    ])
+    def test_files_that_lie_about_their_sizes(self, tolvex, data):
+        assert (tolvex.run(["-f", "%Y %Z"], tz=zone_file("lying", data)) ==
+                tolvex.expected(line("2004 TZ Unknown")))
 
-    @table
-    def test_file_larger_than_the_readers_buffer():
-        # 64 KiB and more: the program's own reading of the zone gives up,
-        # and the C library's, which reads it whole, still decides.
-        def large(name):
-            return zone_file("large-" + name.replace("/", "-"), lambda:
-                             version_1_part(zone(name)).ljust(70000, b"\0"))
-        return [
-            (["-f", "%Z"], {"tz": large("America/New_York"), "at": at},
-             line(name))
-            for at, name in [("2004-01-05 09:07:03", "EST"),
-                             ("2004-07-05 09:07:03", "EDT")]] + [
-            (["-f", "%Z"], {"tz": large("Asia/Tokyo")}, line("TZ Unknown"))]
+    # 64 KiB and more: the program's own reading of the zone gives up, and
+    # the C library's, which reads it whole, still decides.
+    @pytest.mark.parametrize("name, at, expected", [
+        param("America/New_York", "2004-01-05 09:07:03", "EST",
+              id="New_York-winter"),
+        param("America/New_York", "2004-07-05 09:07:03", "EDT",
+              id="New_York-summer"),
+        param("Asia/Tokyo", "2004-01-05 09:07:03", "TZ Unknown", id="Tokyo"),
+    ])
+    def test_file_larger_than_the_readers_buffer(self, tolvex, name, at,
+                                                 expected):
+        tz = zone_file("large-" + name.replace("/", "-"), large(name))
+        assert (tolvex.run(["-f", "%Z"], tz=tz, at=at) ==
+                tolvex.expected(line(expected)))
 
-    @table
-    def test_closing_rule_read_as_the_c_library_reads_it():
-        # Tokyo's file with the closing rule EST5:, which the C library
-        # reads as standard time at UTC-5 and, from the colon on, a daylight
-        # part with an empty name and offset 0, from 05:00 UTC on 1 January
-        # to the end of the year. On 1 January at 02:00 UTC it is still
-        # standard time, in a local year (2024) with daylight time.
-        def closing_rule(rule):
-            tokyo = zone("Asia/Tokyo")
-            if not tokyo.endswith(b"\nJST-9\n"):
-                raise AssertionError("Tokyo's zone file does not end in "
-                                     "its rule JST-9")
-            return tokyo[:-6] + rule
-        return [
-            (["-f", "%Y %H %Z"],
-             {"tz": zone_file("closing-rule-" + name,
-                              lambda rule=rule: closing_rule(rule)),
-              "at": "2025-01-01 02:00:00"}, line("2024 21 EST"))
-            for name, rule in [("colon", b"EST5:\n"),
-                               ("colons", b"EST5:00:00:00\n")]]
-
-    @skip_on("memcheck", reason="needs the bare program")
-    def test_fifo_fed_and_left_open(self):
-        # The C library reads the zone from the FIFO and goes on; tolvex
-        # must not open it again and wait for more from the writer, which
-        # keeps it open (a program blocked so fails as a Runaway).
-        with open("/usr/share/zoneinfo/Asia/Tokyo", "rb") as f:
-            tokyo = f.read()
-        fifo = os.path.join(self.tolvex.workdir, "fifo")
-        os.mkfifo(fifo)
-        writer = os.open(fifo, os.O_RDWR)
-        try:
-            os.write(writer, tokyo)
-            self.expect(self.tolvex.run(["-f", "%Z"], tz=":" + fifo),
-                        line("TZ Unknown"))
-        finally:
-            os.close(writer)
+    # Tokyo's file with the closing rule EST5:, which the C library reads as
+    # standard time at UTC-5 and, from the colon on, a daylight part with an
+    # empty name and offset 0, from 05:00 UTC on 1 January to the end of the
+    # year. On 1 January at 02:00 UTC it is still standard time, in a local
+    # year (2024) with daylight time.
+    @pytest.mark.parametrize("rule", [
+        param(b"EST5:\n", id="colon"),
+        param(b"EST5:00:00:00\n", id="colons"),
+    ])
+    def test_closing_rule_read_as_the_c_library_reads_it(self, tolvex, rule):
+        tz = zone_file("closing-rule", lambda: closing_rule(rule))
+        assert (tolvex.run(["-f", "%Y %H %Z"], tz=tz,
+                           at="2025-01-01 02:00:00") ==
+                tolvex.expected(line("2024 21 EST")))

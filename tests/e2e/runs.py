@@ -1,6 +1,8 @@
 """The one way the end-to-end suite starts a program: every run of tolvex,
 of Wine's programs and of the tools the cases use (zic, localedef, the Wine
-server's script), under the runaway limits."""
+server's script), and of zic and zdump before the unit tests
+(tests/unit/zone_fixtures.py), under the runner's limits: one on the time a
+run takes, and one on the size of the files it writes."""
 
 import errno
 import os
@@ -10,19 +12,17 @@ import signal
 import subprocess
 import time
 
-# A program that runs away is stopped by what it uses: CPU seconds and output
-# far beyond any run's (at most a few hundred KiB, and a second of CPU under
-# valgrind), however busy the machine. The Wine server's script, which makes
-# a new prefix, copies Wine's libraries into it, the largest 26 MB: it gets
-# more room for its files (wine.start_server).
-RUNAWAY_CPU_SECONDS = 60
+# A run still going after this many seconds is killed with its process
+# group: a hang's limit, not a measure of speed. No run comes near it: the
+# slowest, a start of a new Wine server with its services, takes seconds.
+# (ctest's TIMEOUT is the limit of a whole test.)
+RUNAWAY_WALL_SECONDS = 120
+# Output far beyond any run's (at most a few hundred KiB) is stopped by the
+# kernel. The Wine server's script, which makes a new prefix, copies Wine's
+# libraries into it, the largest 26 MB: it gets more room for its files
+# (wine.start_server).
 RUNAWAY_OUTPUT_BYTES = 16 << 20
 PREFIX_FILE_BYTES = 256 << 20
-# One blocked (on a read, say) uses neither: it is stopped after this many
-# seconds of waiting. No run comes near it: the slowest, a start of a new
-# Wine server with its services, takes seconds. It is a hang's limit, not a
-# measure of speed.
-RUNAWAY_WALL_SECONDS = 120
 
 
 class Runaway(AssertionError):
@@ -32,7 +32,7 @@ class Runaway(AssertionError):
 def run_limited(argv, terminal=None, check=False,
                 file_bytes=RUNAWAY_OUTPUT_BYTES, **popen_arguments):
     """Runs `argv` (with subprocess.Popen's arguments) in a process group of
-    its own, under the runaway limits; returns its exit status, negative for
+    its own, under the runner's limits; returns its exit status, negative for
     a signal. With `terminal`, a new pseudo-terminal's two sides (the
     controlling one, the program's), the program gets the program's side
     as its standard streams, which is closed here once it has started, and
@@ -49,7 +49,7 @@ def run_limited(argv, terminal=None, check=False,
     try:
         process = subprocess.Popen(
             argv, start_new_session=True,
-            preexec_fn=lambda: limit_resources(file_bytes),
+            preexec_fn=lambda: limit_file_size(file_bytes),
             **popen_arguments)
     finally:
         if terminal is not None:
@@ -89,15 +89,13 @@ def read_terminal(terminal, deadline):
         shown += data
 
 
-def limit_resources(file_bytes):
-    """For preexec_fn: the runaway limits, within any hard limit already
-    set."""
-    for limit, value in [(resource.RLIMIT_CPU, RUNAWAY_CPU_SECONDS),
-                         (resource.RLIMIT_FSIZE, file_bytes)]:
-        hard = resource.getrlimit(limit)[1]
-        if hard != resource.RLIM_INFINITY:
-            value = min(value, hard)
-        resource.setrlimit(limit, (value, value))
+def limit_file_size(file_bytes):
+    """For preexec_fn: the limit on the size of a file the run writes,
+    within any hard limit already set."""
+    hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
+    if hard != resource.RLIM_INFINITY:
+        file_bytes = min(file_bytes, hard)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (file_bytes, file_bytes))
 
 
 def on_host_clock(run):

@@ -21,22 +21,15 @@ through the emulator's own program, which must be there too, as /NAME
 import os
 import shutil
 import subprocess
+import types
 
 import pytest
 
 import runs
-from harness import Case, row_id, skip_on
+from harness import FAILED_WRITE
 
 EVERY_DIRECTIVE = ("%a %A %b %B %C %d %e %H %I %m %M %n %p %P %S %t %w %y %Y "
                    "%Z %% 100%")
-
-# Each zone with every directive, in local time and UTC, and the default
-# line.
-ZONE_ROWS = [
-    (args, {"tz": tz})
-    for tz in ["America/New_York", "Australia/Sydney", "Asia/Kolkata",
-               "Europe/Berlin", "UTC", "EST5EDT,M3.2.0,M11.1.0"]
-    for args in (["-f", EVERY_DIRECTIVE], ["-u", "-f", EVERY_DIRECTIVE], [])]
 
 
 def in_root_command(root):
@@ -53,62 +46,69 @@ def in_root_command(root):
     return None
 
 
-@skip_on("wine", "memcheck", reason="the static program is a Linux build's")
-class StaticProgram(Case):
+@pytest.fixture(scope="module")
+def static(tolvex):
+    """How the static program runs: the run options of harness.Target.run
+    that start it, and the name it has."""
+    options = tolvex.options
+    if not options.static:
+        pytest.skip("needs --static, the static program")
+    if tolvex.emulator and not options.root:
+        pytest.fail("--emulator needs --root, with the emulator's program "
+                    "in it")
+    if not options.root:
+        return types.SimpleNamespace(
+            argv0="tolvex", options={"program": os.path.abspath(
+                options.static)})
+    in_root = in_root_command(os.path.abspath(options.root))
+    if in_root is None:
+        pytest.fail("--root needs chroot, as root or in a user namespace "
+                    "(unshare -r)")
+    # Another machine's program runs through the emulator in the root.
+    emulator = []
+    if tolvex.emulator:
+        emulator = ["/" + os.path.basename(tolvex.emulator[0]), "-0",
+                    "/tolvex"]
+    return types.SimpleNamespace(
+        argv0="/tolvex", options={"command": in_root + emulator + ["/tolvex"]})
 
-    @pytest.fixture(autouse=True, scope="class")
-    def _static_program(self, request, tolvex):
-        cls = request.cls
-        options = tolvex.options
-        if not options.static:
-            pytest.skip("needs --static, the static program")
-        cls.static = os.path.abspath(options.static)
-        cls.argv0, cls.in_root = "tolvex", None
-        if options.root:
-            cls.in_root = in_root_command(os.path.abspath(options.root))
-            if cls.in_root is None:
-                pytest.fail("--root needs chroot, as root or in a user "
-                            "namespace (unshare -r)")
-            cls.argv0 = "/tolvex"
-        # Another machine's program runs through the emulator in the root.
-        cls.emulator_in_root = []
-        if cls.tolvex.emulator:
-            if not cls.in_root:
-                pytest.fail("--emulator needs --root, with the emulator's "
-                            "program in it")
-            cls.emulator_in_root = [
-                "/" + os.path.basename(cls.tolvex.emulator[0]), "-0",
-                cls.argv0]
 
-    def check_against_dynamic(self, args, tz, stdout=None):
-        static = dict(argv0=self.argv0, tz=tz, stdout=stdout, at=None)
-        if self.in_root:
-            static["command"] = (self.in_root + self.emulator_in_root
-                                 + [self.argv0])
-        else:
-            static["program"] = self.static
-        got, seconds = runs.on_host_clock(
-            lambda: self.tolvex.run(args, **static))
-        # The dynamic program's answers, one per second the run may have
-        # read.
-        expected = [self.tolvex.run(args, argv0=self.argv0, tz=tz,
-                                    stdout=stdout, at=at) for at in seconds]
-        assert got in expected
-        return got
+def check_against_dynamic(tolvex, static, args, tz, stdout=None):
+    """Runs the static program; fails unless the dynamic one gives the same
+    Result at one of the seconds the run may have read. Returns it."""
+    got, seconds = runs.on_host_clock(lambda: tolvex.run(
+        args, argv0=static.argv0, tz=tz, stdout=stdout, at=None,
+        **static.options))
+    assert got in [tolvex.run(args, argv0=static.argv0, tz=tz, stdout=stdout,
+                              at=at) for at in seconds]
+    return got
 
-    @pytest.mark.parametrize("args, options", ZONE_ROWS,
-                             ids=[row_id(row) for row in ZONE_ROWS])
-    def test_every_directive_in_several_zones(self, args, options):
-        status, out, err = self.check_against_dynamic(args, options["tz"])
+
+# Not under valgrind or Wine: the static program is a Linux build's.
+@pytest.mark.usefixtures("native")
+class TestStaticProgram:
+
+    # Each zone with every directive, in local time and UTC, and the default
+    # line.
+    @pytest.mark.parametrize("tz", [
+        "America/New_York", "Australia/Sydney", "Asia/Kolkata",
+        "Europe/Berlin", "UTC", "EST5EDT,M3.2.0,M11.1.0"])
+    @pytest.mark.parametrize("args", [
+        pytest.param(["-f", EVERY_DIRECTIVE], id="every-directive"),
+        pytest.param(["-u", "-f", EVERY_DIRECTIVE], id="every-directive-utc"),
+        pytest.param([], id="default")])
+    def test_every_directive_in_several_zones(self, tolvex, static, args,
+                                              tz):
+        status, out, err = check_against_dynamic(tolvex, static, args, tz)
         assert (status, err) == (0, b"")
 
-    def test_usage_error(self):
-        status, out, err = self.check_against_dynamic(["-x"], "UTC")
+    def test_usage_error(self, tolvex, static):
+        status, out, err = check_against_dynamic(tolvex, static, ["-x"],
+                                                 "UTC")
         assert (status, out) == (1, b"")
         assert err.startswith(b"Error: Usage: %s displays date and time\n"
-                              % self.argv0.encode())
+                              % static.argv0.encode())
 
-    def test_failed_write(self):
-        with open("/dev/full", "wb") as full:
-            assert (self.check_against_dynamic([], "UTC", full) ==
-                    (1, b"", b"Error: write failed\n"))
+    def test_failed_write(self, tolvex, static):
+        assert (check_against_dynamic(tolvex, static, [], "UTC", "/dev/full")
+                == FAILED_WRITE)
