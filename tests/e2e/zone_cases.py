@@ -6,7 +6,9 @@ The judgement of a zone's year on its own, against the C library's scans
 for years of every shape and zone files it refuses, is unit-tested
 (tests/unit/zone_year_test.cc); the cases here are of the whole program."""
 
+import calendar
 import os
+import struct
 import subprocess
 
 import pytest
@@ -252,3 +254,31 @@ class TestSystemZone:
                    os.path.join("/usr/share/zoneinfo", zone), PROGRAM]
         assert (tolvex.run(["-f", "%H %Z"], tz=None, at=at, command=command)
                 == tolvex.expected(line(expected)))
+
+    def test_a_file_the_reader_does_not_take_is_judged_by_the_c_library(
+            self, tolvex):
+        # UTC, and daylight time an hour ahead for 100 days of 2025, in a
+        # file whose UT/local flags are given for one type of its two: the
+        # format forbids that, the C library reads it all the same. Taken
+        # for UTC, the year would have no daylight time.
+        path = os.path.join(tolvex.workdir, "one-flag-of-two")
+        with open(path, "wb") as f:
+            f.write(tzif_with_one_ut_flag(
+                calendar.timegm((2025, 3, 1, 0, 0, 0)), 100 * 86400))
+        command = ["unshare", "-m", "sh", "-c", self.SCRIPT, "sh", path,
+                   PROGRAM]
+        assert (tolvex.run(["-f", "%H %Z"], tz=None, at=JAN, command=command)
+                == tolvex.expected(line("12 UTC")))
+
+
+def tzif_with_one_ut_flag(start, length):
+    """A version 2 zone file: UTC, then SUM an hour ahead from `start` for
+    `length` seconds; a UT/local flag for the first type alone."""
+    def block(time_format):
+        times = struct.pack(">2" + time_format, start, start + length)
+        return (b"TZif2" + bytes(15)
+                + struct.pack(">6I", 1, 0, 0, 2, 2, 8) + times
+                + bytes([1, 0]) + struct.pack(">iBB", 0, 0, 0)
+                + struct.pack(">iBB", 3600, 1, 4) + b"UTC\0SUM\0"
+                + bytes(1))
+    return block("i") + block("q") + b"\nUTC0\n"
