@@ -39,6 +39,7 @@
 
 #else  // !_WIN32
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 
@@ -124,22 +125,32 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info);
 // Every answer is the C library's conversion of some instant. The zone's
 // data (zone_data/zone_data.h) only choose which: a zone file's spans of
 // one type give the instants to convert, and prove a year without daylight
-// time where its spans have no daylight type and a footer, if reached, is
-// plainly a name and an offset; so does a TZ rule text that is plainly
-// that. Wherever the data and the C library's conversions disagree (offset,
-// daylight flag or name), or the data cannot be read, or a rule has a
-// daylight part, the year is judged by conversions alone: noon on the first
-// of each month, then every hour of the instants that the instant's own
-// offset, give or take 26 hours, puts in the year, and the year's first and
-// last instants wherever the hours cross an edge of the year.
+// time where its spans have no daylight type, the C library agrees with
+// each where it begins, and a footer, if reached, is plainly a name and an
+// offset; so does a TZ rule text that is plainly that. Wherever the data
+// and the C library's conversions disagree (offset, daylight flag or
+// name), or there are no data (a file the reader does not take is none),
+// or a rule has a daylight part, the year is judged by conversions alone:
+// noon on the first of each month, then every hour of the instants that
+// any offset of the format's range (24:59:59 behind UTC to 25:59:59 ahead)
+// or the instant's own, give or take 26 hours, puts in the year, and the
+// year's first and last instants wherever the hours cross an edge of the
+// year. This costs a few conversions for a real zone's year, and at most
+// about 1.2 times one year's search for any zone.
 //
-// The one limit: a rule (TZ, or a zone file's footer past its last
-// transition) whose daylight periods are shorter than an hour, and fall
-// between those probes and the hourly grid, is read as having none. Every
-// transition that a zone file lists is found, however short its period.
+// The limits: a rule (TZ, or a zone file's footer past its last
+// transition), or a zone file with no data, whose daylight periods are
+// shorter than an hour and fall between those probes and the hourly grid,
+// is read as having none; so is daylight time at an offset outside the
+// format's range more than 26 hours from the instant's own. Every
+// transition that a zone file lists is found, however short its period,
+// where the C library reads the file alike and its offsets lie within the
+// format's range, but for a file whose spans around the year number more
+// than kZoneYearMostSpans, which is then judged as a rule is.
 //
 // The names are at most 31 code units, zero-terminated; the rest of the
 // record is zero.
+constexpr std::size_t kZoneYearMostSpans = 800;
 DWORD zone_information_at(long long instant, const std::tm& now,
                           TIME_ZONE_INFORMATION* info);
 

@@ -83,8 +83,8 @@ std::size_t next_transition(const ZoneFile& file, long long at) {
 // time only moves forward, so a daylight span reaches the year when its
 // first instant is of the year or before it and its last of the year or
 // after it: the last is converted too. Open where the data and the C
-// library disagree, or where the footer's rule, reached, is more than a
-// name and an offset.
+// library disagree, where the footer's rule, reached, is more than a name
+// and an offset, or past kZoneYearMostSpans spans.
 Verdict walk_file(const ZoneFile& file, long long instant, const std::tm& now) {
   const long long y = now.tm_year + 1900LL;
   const long long own = now.tm_gmtoff;
@@ -92,7 +92,10 @@ Verdict walk_file(const ZoneFile& file, long long instant, const std::tm& now) {
   const long long to =
       utc_year_start(y + 1) - std::min(offsets.least, own) + kDay;
   long long at = utc_year_start(y) - std::max(offsets.most, own) - kDay;
-  for (std::size_t next = next_transition(file, at);; ++next) {
+  const std::size_t first_span = next_transition(file, at);
+  for (std::size_t next = first_span;; ++next) {
+    if (next - first_span == kZoneYearMostSpans)
+      return Verdict::kOpen;
     const bool tail = next == file.times;
     const long long until = tail ? to : zone_transition(file, next);
     // The type the last transition began (the first type before any), or

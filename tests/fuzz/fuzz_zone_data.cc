@@ -11,8 +11,9 @@
 // then for an instant in each of the local years around 1970, 2025 and
 // 2038, the judgement gives the C library's state and name, and a year
 // judged to have no daylight time has none at noon on the first of any
-// month, nor, where the C library reads every transition's type alike and
-// every offset lies within the format's range, at any transition.
+// month, nor, where the C library reads every transition's type alike,
+// every offset lies within the format's range and the transitions are
+// fewer than the judgement walks, at any transition.
 // Every file is kept until the next one exists, so that no two share an
 // inode and the C library reads each. A file whose transitions do not
 // ascend, which the format forbids, is not given to the C library: its
@@ -76,9 +77,12 @@ bool daylight_of(long long instant, int year) {
 }
 
 // Whether the C library reads the file's types as the reader does, at
-// every transition, and every type's offset lies within the format's range:
-// the files whose every listed transition the judgement finds.
+// every transition, every type's offset lies within the format's range, and
+// the walk takes every span: the files whose every listed transition the
+// judgement finds.
 bool read_alike(const ZoneFile& file) {
+  if (file.times >= kZoneYearMostSpans)
+    return false;
   const ZoneOffsets offsets = zone_offsets(file);
   if (offsets.least < -89999 || offsets.most > 93599)
     return false;
