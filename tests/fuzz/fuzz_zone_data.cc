@@ -11,7 +11,8 @@
 // then for an instant in each of the local years around 1970, 2025 and
 // 2038, the judgement gives the C library's state and name, and a year
 // judged to have no daylight time has none at noon on the first of any
-// month, nor, where the C library reads every transition's type alike,
+// month, nor, where the C library reads every transition's type alike (its
+// offset, daylight flag and name),
 // every offset lies within the format's range and the transitions are
 // fewer than the judgement walks, at any transition.
 // Every file is kept until the next one exists, so that no two share an
@@ -76,10 +77,10 @@ bool daylight_of(long long instant, int year) {
          tm.tm_isdst > 0;
 }
 
-// Whether the C library reads the file's types as the reader does, at
-// every transition, every type's offset lies within the format's range, and
-// the walk takes every span: the files whose every listed transition the
-// judgement finds.
+// Whether the C library reads the file's types as the reader does (offset,
+// daylight flag and name) at every transition, every type's offset lies within
+// the format's range, and the walk takes every span: the files whose every
+// listed transition the judgement finds.
 bool read_alike(const ZoneFile& file) {
   if (file.times >= kZoneYearMostSpans)
     return false;
@@ -91,7 +92,8 @@ bool read_alike(const ZoneFile& file) {
     const ZoneType type = zone_type(file, zone_type_index(file, i));
     std::tm tm{};
     if (localtime_r(&time, &tm) == nullptr || tm.tm_gmtoff != type.offset ||
-        (tm.tm_isdst > 0) != type.daylight)
+        (tm.tm_isdst > 0) != type.daylight || tm.tm_zone == nullptr ||
+        type.name.data() == nullptr || type.name != tm.tm_zone)
       return false;
   }
   return true;
