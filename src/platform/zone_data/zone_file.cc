@@ -103,12 +103,8 @@ bool read_zone_file(const unsigned char* data, std::size_t size,
   file->names = file->type_table + file->types * 6;
   file->name_bytes = static_cast<std::size_t>(counts.chars);
   file->leap_table = file->names + file->name_bytes;
-  // The largest index, found without a branch a byte, which the compiler
-  // can turn into a few wide comparisons.
-  unsigned char largest_index = 0;
-  for (std::size_t i = 0; i < file->times; ++i)
-    largest_index = type_of[i] > largest_index ? type_of[i] : largest_index;
-  if (file->times > 0 && largest_index >= file->types)
+  if (std::any_of(type_of, type_of + file->times,
+                  [file](unsigned char type) { return type >= file->types; }))
     return false;
   for (std::size_t type = 0; type < file->types; ++type) {
     const unsigned char* record = file->type_table + type * 6;
