@@ -1,7 +1,8 @@
 # Shared by the Linux cross toolchain files (Debian's cross compilers, the C
 # library of the cross packages in /usr/TRIPLE); expects TOLVEX_CROSS_TRIPLE.
-# GoogleTest is then built from /usr/src/googletest (tests/CMakeLists.txt):
-# the host's libgtest is of the host's architecture.
+# The host's libgtest is of the host's architecture: a build with unit tests
+# names a GoogleTest built for the target with GTest_DIR
+# (tests/CMakeLists.txt).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${TOLVEX_CROSS_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${TOLVEX_CROSS_TRIPLE}-g++)
