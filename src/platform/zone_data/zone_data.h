@@ -113,10 +113,10 @@ struct ZoneData {
 // zone file as read_zone_file takes it, and kNone otherwise, for the C
 // library may read it in a way of its own. The file is opened without
 // waiting (O_NONBLOCK, O_NOCTTY) and read only if it is a regular file that
-// fits `buffer`, of kZoneFileCapacity bytes, which `zone` then points into.
+// fits `buffer`, which `zone` then points into.
 // In a set-user-ID program, a TZ that names a file by a path outside the
 // zone folder, or any name holding "../", is not read. kNone for a file
 // that is not read, or for a path of 4096 bytes or more.
-ZoneData read_current_zone(unsigned char* buffer);
+ZoneData read_current_zone(unsigned char (&buffer)[kZoneFileCapacity]);
 
 #endif  // TOLVEX_PLATFORM_ZONE_DATA_ZONE_DATA_H_

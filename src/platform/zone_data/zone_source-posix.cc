@@ -23,8 +23,9 @@ enum class FileRead { kRead, kMissing, kUnusable };
 // a regular file, cannot be read or does not fit. Nothing waits: the open
 // does not wait for a FIFO's writer or a device, and only a regular file is
 // read, whose end a read always reaches.
-FileRead read_file(const char* path, unsigned char* buffer,
-                   std::size_t capacity, std::size_t* size) {
+FileRead read_file(const char* path, unsigned char (&buffer)[kZoneFileCapacity],
+                   std::size_t* size) {
+  constexpr std::size_t capacity = sizeof buffer;
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0)
     return FileRead::kMissing;
@@ -59,7 +60,7 @@ bool in_zone_folder(std::string_view path) {
 
 }  // namespace
 
-ZoneData read_current_zone(unsigned char* buffer) {
+ZoneData read_current_zone(unsigned char (&buffer)[kZoneFileCapacity]) {
   ZoneData zone;
 #ifdef __GLIBC__
   const char* tz = std::getenv("TZ");
@@ -95,7 +96,7 @@ ZoneData read_current_zone(unsigned char* buffer) {
     std::memcpy(path, name, name_length + 1);
   }
   std::size_t size = 0;
-  switch (read_file(path, buffer, kZoneFileCapacity, &size)) {
+  switch (read_file(path, buffer, &size)) {
     case FileRead::kRead:
       // A file that is not a zone file as the format describes it is one the
       // C library may read in a way of its own, or not at all: no data.
