@@ -8,8 +8,10 @@ for years of every shape and zone files it refuses, is unit-tested
 
 import calendar
 import os
+import shutil
 import struct
 import subprocess
+import time
 
 import pytest
 
@@ -269,6 +271,36 @@ class TestSystemZone:
                    PROGRAM]
         assert (tolvex.run(["-f", "%H %Z"], tz=None, at=JAN, command=command)
                 == tolvex.expected(line("12 UTC")))
+
+
+    @pytest.mark.usefixtures("native")
+    def test_a_set_user_id_program_reads_the_system_zone(self, tolvex):
+        # Half an hour of daylight time on 10 April of every year to 2037,
+        # which only the zone file's own transitions show. The program is
+        # set-user-ID to nobody and run by root, so the C library takes it
+        # for a secure program: it ignores LD_PRELOAD, so the run is on the
+        # host's clock.
+        if tolvex.emulator:
+            pytest.skip("the program runs through an emulator")
+        if os.statvfs(tolvex.workdir).f_flag & os.ST_NOSUID:
+            pytest.skip("the work folder's file system ignores set-user-ID")
+        source = (b"Rule H 1970 2037 - Apr 10 0:15u 1:00 D\n"
+                  b"Rule H 1970 2037 - Apr 10 0:45u 0 S\n"
+                  b"Zone HalfHour 0:00 H H%sT\n")
+        zone = os.path.join(tolvex.compile_zones(source), "HalfHour")
+        program = os.path.join(tolvex.workdir, "tolvex-set-user-id")
+        shutil.copy(tolvex.program, program)
+        os.chown(program, 65534, 65534)
+        os.chmod(program, 0o4755)
+        now = time.gmtime()
+        if now.tm_year > 2037:
+            pytest.skip("the zone's transitions end with 2037")
+        in_daylight = (now.tm_mon, now.tm_mday, now.tm_hour) == (4, 10, 0) \
+            and 15 <= now.tm_min < 45
+        command = ["unshare", "-m", "sh", "-c", self.SCRIPT, "sh", zone,
+                   program]
+        assert (tolvex.run(["-f", "%Z"], tz=None, at=None, command=command)
+                == tolvex.expected(line("HDT" if in_daylight else "HST")))
 
 
 def tzif_with_one_ut_flag(start, length):
