@@ -282,6 +282,9 @@ class TestSystemZone:
         # host's clock.
         if tolvex.emulator:
             pytest.skip("the program runs through an emulator")
+        if "ASAN_OPTIONS" in os.environ:
+            pytest.skip("the sanitizers' leak check cannot trace a "
+                        "set-user-ID program")
         if os.statvfs(tolvex.workdir).f_flag & os.ST_NOSUID:
             pytest.skip("the work folder's file system ignores set-user-ID")
         source = (b"Rule H 1970 2037 - Apr 10 0:15u 1:00 D\n"
