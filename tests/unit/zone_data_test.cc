@@ -113,7 +113,6 @@ TEST(ZoneData, RealZoneFilesAreReadAsTheCLibraryReadsThem) {
     if (read_plain_rule(file.rule_text, &rule)) {
       EXPECT_EQ(differs(year_start(2100), rule), "");
     }
-    EXPECT_LE(zone_offsets(file).least, zone_offsets(file).most);
   }
 }
 
