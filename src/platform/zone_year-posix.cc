@@ -47,14 +47,9 @@ long long utc_year_start(long long year) {
 // Whether the C library's conversion is the data's type: offset, daylight
 // flag and name.
 bool agrees(const std::tm& tm, const ZoneType& type) {
-  if (tm.tm_gmtoff != type.offset || (tm.tm_isdst > 0) != type.daylight ||
-      tm.tm_zone == nullptr || type.name.data() == nullptr)
-    return false;
-  std::size_t i = 0;
-  for (; i < type.name.size(); ++i)
-    if (tm.tm_zone[i] != type.name[i])
-      return false;
-  return tm.tm_zone[i] == '\0';
+  return tm.tm_gmtoff == type.offset && (tm.tm_isdst > 0) == type.daylight &&
+         tm.tm_zone != nullptr && type.name.data() != nullptr &&
+         type.name == tm.tm_zone;
 }
 
 // What the zone's data settle of a local year.
