@@ -9,6 +9,7 @@ import hashlib
 import json
 import os
 import re
+import tarfile
 
 import jsonschema
 import pytest
@@ -141,6 +142,20 @@ class TestAssets:
             assert assets["LICENSE"].read_bytes() == f.read()
         notes = assets["NEWS"].read_text(encoding="utf-8")
         assert notes.startswith("tolvex %s\n\n* " % version)
+
+    def test_no_source_names_a_placeholder_location(self, assets, version):
+        # The sources name no example location (the tests' own, and the
+        # Debian packaging's maintainer address aside): a release's
+        # addresses are given when it is laid out.
+        found = []
+        with tarfile.open(assets["tolvex-%s.tar.gz" % version]) as tarball:
+            for member in tarball.getmembers():
+                path = member.name.split("/", 1)[1]
+                if member.isfile() and not path.startswith(("tests/",
+                                                             "debian/")):
+                    if b"example.org" in tarball.extractfile(member).read():
+                        found.append(path)
+        assert found == []
 
     def test_latest_names_the_version(self, release, version):
         assert (release / "LATEST").read_text() == version + "\n"
