@@ -195,19 +195,24 @@ class TestWinget:
             "# yaml-language-server: $schema=https://aka.ms/winget-manifest."
             "%s.1.10.0.schema.json\n" % kind)
 
-    def test_schemas_refuse_what_winget_refuses(self, winget):
-        # The restated schemas can fail: a field winget does not know, a
-        # digest of the wrong length, an older manifest version.
-        faults = [("version", {"Homepage": HOMEPAGE}),
-                  ("version", {"ManifestVersion": "1.6.0"}),
-                  ("installer", {"ReleaseDate": "14 Dec 2026"}),
-                  ("defaultLocale", {"Tags": ["date", "date"]}),
-                  ("defaultLocale", {"LicenseUrl": "ftp://example.org/x"})]
-        for kind, change in faults:
-            manifest = dict(winget[kind][0], **change)
-            with pytest.raises(jsonschema.ValidationError):
-                jsonschema.validate(manifest, SCHEMAS[kind],
-                                    format_checker=jsonschema.FormatChecker())
+    @pytest.mark.parametrize("kind, change", [
+        pytest.param("version", {"Homepage": HOMEPAGE}, id="unknown-field"),
+        pytest.param("version", {"ManifestVersion": "1.6.0"},
+                     id="older-manifest-version"),
+        pytest.param("installer", {"ReleaseDate": "14 Dec 2026"},
+                     id="date-not-iso"),
+        pytest.param("installer", {"Installers": []}, id="no-installer"),
+        pytest.param("defaultLocale", {"Tags": ["date", "date"]},
+                     id="tag-twice"),
+        pytest.param("defaultLocale", {"LicenseUrl": "ftp://example.org/x"},
+                     id="url-not-http"),
+    ])
+    def test_schema_refuses(self, winget, kind, change):
+        # The restated schemas can fail where winget's would.
+        manifest = dict(winget[kind][0], **change)
+        with pytest.raises(jsonschema.ValidationError):
+            jsonschema.validate(manifest, SCHEMAS[kind],
+                                format_checker=jsonschema.FormatChecker())
 
     def test_the_locale_of_the_set(self, winget):
         assert winget["version"][0]["DefaultLocale"] == \
