@@ -4,59 +4,84 @@
 # same, byte for byte, whoever builds it from the same sources with the same
 # SOURCE_DATE_EPOCH.
 
-# The one date that the packages and the exe carry: SOURCE_DATE_EPOCH when
-# set, else the last commit's time, else 2026-01-01 00:00:00 UTC (a source
-# tree without its git history). Fixed when the build folder is configured.
-set(TOLVEX_FALLBACK_EPOCH 1767225600)
+# The release is the first entry of debian/changelog, the changelog of
+# every package: its upstream part (the version without an epoch and the
+# Debian revision, -1, -1+b1, -1.1, -1ubuntu1...) must be the project()
+# call's version, the one place that states it.
+file(STRINGS debian/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES
+   "^tolvex \\(([0-9]+:)?([^ ]+)-([A-Za-z0-9.+~]+)\\) ")
+  message(FATAL_ERROR "debian/changelog's first entry has no version of the "
+                      "form UPSTREAM-REVISION: ${changelog_top}")
+endif()
+if(NOT CMAKE_MATCH_2 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "debian/changelog's first entry is of upstream version "
+                      "${CMAKE_MATCH_2}, not the project's ${PROJECT_VERSION}: "
+                      "${changelog_top}")
+endif()
+
+# The one date that the packages, the exe and the manual page carry:
+# SOURCE_DATE_EPOCH when set (dpkg-buildpackage sets it from the same
+# entry), else the date of that first entry, the release's. Fixed when the
+# build folder is configured.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(TOLVEX_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
   set(epoch_from "SOURCE_DATE_EPOCH")
-else()
-  set(TOLVEX_SOURCE_DATE_EPOCH ${TOLVEX_FALLBACK_EPOCH})
-  set(epoch_from "no git history: the fixed date")
-  find_package(Git QUIET)
-  if(GIT_FOUND)
-    # Only this tree's own history: a tree unpacked inside some other
-    # repository must not take that one's date.
-    execute_process(
-      COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
-      RESULT_VARIABLE status)
-    if(status EQUAL 0)
-      file(REAL_PATH "${top}" top)
-      file(REAL_PATH "${PROJECT_SOURCE_DIR}" here)
-    endif()
-    if(status EQUAL 0 AND top STREQUAL here)
-      execute_process(
-        COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-        OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
-        ERROR_QUIET RESULT_VARIABLE status)
-      if(status EQUAL 0 AND commit_time MATCHES "^[0-9]+$")
-        set(TOLVEX_SOURCE_DATE_EPOCH ${commit_time})
-        set(epoch_from "the last commit")
-      endif()
-    endif()
+  if(NOT TOLVEX_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is not a number of seconds: "
+                        "${TOLVEX_SOURCE_DATE_EPOCH}")
   endif()
-endif()
-if(NOT TOLVEX_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "SOURCE_DATE_EPOCH is not a number of seconds: "
-                      "${TOLVEX_SOURCE_DATE_EPOCH}")
+else()
+  # The entry's trailer, " -- NAME <EMAIL>  Mon, 14 Dec 2026 12:00:00 +0000",
+  # counted in seconds since 1970 (the days by the civil calendar's rule).
+  file(STRINGS debian/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  if(NOT trailer MATCHES "  [A-Z][a-z][a-z], +([0-9]+) ([A-Z][a-z][a-z]) \
+([0-9][0-9][0-9][0-9]) ([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([-+])\
+([0-9][0-9])([0-9][0-9])$")
+    message(FATAL_ERROR "debian/changelog's first trailer has no date: "
+                        "${trailer}")
+  endif()
+  set(day ${CMAKE_MATCH_1})
+  list(FIND months ${CMAKE_MATCH_2} month)
+  set(year ${CMAKE_MATCH_3})
+  set(clock "${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH_6}")
+  set(offset "${CMAKE_MATCH_7}(${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60)")
+  if(month LESS 0)
+    message(FATAL_ERROR "debian/changelog's first trailer: no month "
+                        "${CMAKE_MATCH_2}")
+  endif()
+  # Days since 1970-01-01, in years counted from March (month from 0).
+  if(month LESS 2)
+    math(EXPR year "${year} - 1")
+    math(EXPR month "${month} + 10")
+  else()
+    math(EXPR month "${month} - 2")
+  endif()
+  math(EXPR era "${year} / 400")
+  math(EXPR year_of_era "${year} - ${era} * 400")
+  math(EXPR day_of_year "(153 * ${month} + 2) / 5 + ${day} - 1")
+  math(EXPR days "${era} * 146097 + ${year_of_era} * 365 + ${year_of_era} / 4 \
+- ${year_of_era} / 100 + ${day_of_year} - 719468")
+  math(EXPR TOLVEX_SOURCE_DATE_EPOCH
+       "${days} * 86400 + ${clock} - ${offset}")
+  set(epoch_from "debian/changelog")
 endif()
 message(STATUS "Package date: ${TOLVEX_SOURCE_DATE_EPOCH} (${epoch_from})")
 
-# The manual page, with the project's version in its header.
+# The manual page, with the project's version and the release's date in its
+# header (string(TIMESTAMP) gives SOURCE_DATE_EPOCH's date when it is set).
+set(given_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} ${TOLVEX_SOURCE_DATE_EPOCH})
+string(TIMESTAMP TOLVEX_MANUAL_DATE "%Y-%m-%d" UTC)
+if(given_epoch STREQUAL "")
+  unset(ENV{SOURCE_DATE_EPOCH})
+else()
+  set(ENV{SOURCE_DATE_EPOCH} "${given_epoch}")
+endif()
 set(TOLVEX_MANUAL ${CMAKE_CURRENT_BINARY_DIR}/tolvex.1)
 configure_file(doc/tolvex.1.in ${TOLVEX_MANUAL} @ONLY)
 
-# The release's changelog is debian/changelog, whose first entry must be of
-# the version the project() call gives.
-file(STRINGS debian/changelog changelog_top LIMIT_COUNT 1)
-if(NOT changelog_top MATCHES "^tolvex \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "debian/changelog's first entry is not of version "
-                      "${PROJECT_VERSION}: ${changelog_top}")
-endif()
 include(GNUInstallDirs)
 if(WIN32)
   # The PE header's time stamp: the linker takes SOURCE_DATE_EPOCH from its
@@ -86,17 +111,6 @@ configure this build folder again.\")")
   install(FILES README.md LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-  # Where a release's zips are published, and tolvex's home page: the
-  # winget and scoop manifests name them (scripts/write-manifests, which
-  # reads them from CPackConfig.cmake). A zip's address is the download
-  # location, the version and the zip's name: LOCATION/1.0.0/NAME.zip.
-  set(TOLVEX_DOWNLOAD_URL "https://example.org/tolvex/releases"
-      CACHE STRING "Where the release's zips are published (the package \
-managers' manifests name it)")
-  set(TOLVEX_HOMEPAGE "https://example.org/tolvex"
-      CACHE STRING "tolvex's home page, as the package managers show it")
-  set(CPACK_TOLVEX_DOWNLOAD_URL "${TOLVEX_DOWNLOAD_URL}")
-  set(CPACK_TOLVEX_HOMEPAGE "${TOLVEX_HOMEPAGE}")
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(CPACK_SYSTEM_NAME windows-x86)
   else()
@@ -136,10 +150,9 @@ debhelper installs them itself)" ON)
   if(TOLVEX_STATIC)
     include(${CMAKE_CURRENT_LIST_DIR}/static-notices.cmake)
     set(CPACK_GENERATOR TGZ)
-    # The x86-64 tarball keeps its name; another machine's names it.
-    if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-      set(CPACK_SYSTEM_NAME Linux-${CMAKE_SYSTEM_PROCESSOR})
-    endif()
+    # Named by its machine as the kernel names it: x86_64-linux,
+    # aarch64-linux.
+    set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_PROCESSOR}-linux)
   endif()
 endif()
 set(CPACK_PACKAGE_NAME tolvex)

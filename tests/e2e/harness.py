@@ -233,7 +233,14 @@ class Target:
             env["STEP_CLOCK_START"] = str(at if isinstance(at, int)
                                           else utc(at))
             env["STEP_CLOCK_STEP"] = "1" if step else "0"
-        libraries = ":".join(libraries)
+        elif "FAKETIME" in os.environ and not (self.wine or self.emulator):
+            # The host's clock as the tests read it: one that faketime(1)
+            # fakes for the whole run, as rebuilders vary the clock,
+            # reaches the program too.
+            libraries.insert(0, os.environ.get("LD_PRELOAD"))
+            env.update((name, value) for name, value in os.environ.items()
+                       if name.startswith("FAKETIME"))
+        libraries = ":".join(filter(None, libraries))
         argv, executable = self.program_command(argv0)
         argv = argv + list(args)
         if program:
