@@ -8,9 +8,11 @@ for years of every shape and zone files it refuses, is unit-tested
 
 import calendar
 import os
+import pathlib
 import shutil
 import struct
 import subprocess
+import tempfile
 import time
 
 import pytest
@@ -274,7 +276,8 @@ class TestSystemZone:
 
 
     @pytest.mark.usefixtures("native")
-    def test_a_set_user_id_program_reads_the_system_zone(self, tolvex):
+    def test_a_set_user_id_program_reads_the_system_zone(self, tolvex,
+                                                         request):
         # Half an hour of daylight time on 10 April of every year to 2037,
         # which only the zone file's own transitions show. The program is
         # set-user-ID to nobody and run by root, so the C library takes it
@@ -285,23 +288,36 @@ class TestSystemZone:
         if "ASAN_OPTIONS" in os.environ:
             pytest.skip("the sanitizers' leak check cannot trace a "
                         "set-user-ID program")
-        if os.statvfs(tolvex.workdir).f_flag & os.ST_NOSUID:
-            pytest.skip("the work folder's file system ignores set-user-ID")
         source = (b"Rule H 1970 2037 - Apr 10 0:15u 1:00 D\n"
                   b"Rule H 1970 2037 - Apr 10 0:45u 0 S\n"
                   b"Zone HalfHour 0:00 H H%sT\n")
-        zone = os.path.join(tolvex.compile_zones(source), "HalfHour")
-        program = os.path.join(tolvex.workdir, "tolvex-set-user-id")
-        shutil.copy(tolvex.program, program)
-        os.chown(program, 65534, 65534)
-        os.chmod(program, 0o4755)
         now = time.gmtime()
         if now.tm_year > 2037:
             pytest.skip("the zone's transitions end with 2037")
         in_daylight = (now.tm_mon, now.tm_mday, now.tm_hour) == (4, 10, 0) \
             and 15 <= now.tm_min < 45
-        command = ["unshare", "-m", "sh", "-c", self.SCRIPT, "sh", zone,
-                   program]
+        # The program and the zone where nobody may run and read them,
+        # whatever the umask and the work folder's mode: a folder of the
+        # system's temporary folder, open to all.
+        folder = pathlib.Path(tempfile.mkdtemp())
+        request.addfinalizer(lambda: shutil.rmtree(folder))
+        folder.chmod(0o755)
+        zone = folder / "HalfHour"
+        shutil.copy(os.path.join(tolvex.compile_zones(source), "HalfHour"),
+                    zone)
+        zone.chmod(0o644)
+        program = folder / "tolvex"
+        shutil.copy(tolvex.program, program)
+        os.chown(program, 65534, 65534)
+        program.chmod(0o4755)
+        if os.statvfs(folder).f_flag & os.ST_NOSUID:
+            pytest.skip("the temporary folder's file system ignores "
+                        "set-user-ID")
+        closed = [p for p in folder.parents if not os.stat(p).st_mode & 0o001]
+        if closed:
+            pytest.skip("%s is closed to other users" % closed[0])
+        command = ["unshare", "-m", "sh", "-c", self.SCRIPT, "sh", str(zone),
+                   str(program)]
         assert (tolvex.run(["-f", "%Z"], tz=None, at=None, command=command)
                 == tolvex.expected(line("HDT" if in_daylight else "HST")))
 
