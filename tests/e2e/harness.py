@@ -233,10 +233,11 @@ class Target:
             env["STEP_CLOCK_START"] = str(at if isinstance(at, int)
                                           else utc(at))
             env["STEP_CLOCK_STEP"] = "1" if step else "0"
-        elif "FAKETIME" in os.environ and not (self.wine or self.emulator):
+        elif ("FAKETIME" in os.environ and not (self.wine or self.emulator)
+              and (command is None or PROGRAM in command)):
             # The host's clock as the tests read it: one that faketime(1)
             # fakes for the whole run, as rebuilders vary the clock,
-            # reaches the program too.
+            # reaches the program too, where the program is started here.
             libraries.insert(0, os.environ.get("LD_PRELOAD"))
             env.update((name, value) for name, value in os.environ.items()
                        if name.startswith("FAKETIME"))
