@@ -396,6 +396,9 @@ TEST(ZoneYear, EveryShapeOfYearAgreesWithTheCLibrary) {
       {":" + zones + "Half", 2 * 86400, false},
       {":" + zones + "Second", 2 * 86400, false},
       {":" + zones + "Late", 2 * 86400, false},
+      // Daylight time only in the year's first twenty minutes, whose first
+      // instant the search finds at the edge of the year.
+      {":" + zones + "First", 2 * 86400, true},
       // The clock falls back across local midnight on 1 January: the year
       // begins, returns to the year before and begins again.
       {"AAA24BBB0,J1/-22,J1/8", 3 * 86400, true},
@@ -406,6 +409,7 @@ TEST(ZoneYear, EveryShapeOfYearAgreesWithTheCLibrary) {
       // the year.
       {"AAA0BBB0,J365/23:59:59,J1/0", 2 * 86400, true},
       {"AAA0BBB,J365/22:30,J365/24:10", 2 * 86400, true},
+      {"AAA0BBB,J365/23:20,J365/24:50", 2 * 86400, true},
   };
   const fs::path unreadable = folder.path / "unreadable";
   int differences = 0;
