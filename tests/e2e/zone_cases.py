@@ -291,11 +291,8 @@ class TestSystemZone:
         source = (b"Rule H 1970 2037 - Apr 10 0:15u 1:00 D\n"
                   b"Rule H 1970 2037 - Apr 10 0:45u 0 S\n"
                   b"Zone HalfHour 0:00 H H%sT\n")
-        now = time.gmtime()
-        if now.tm_year > 2037:
+        if time.gmtime().tm_year > 2037:
             pytest.skip("the zone's transitions end with 2037")
-        in_daylight = (now.tm_mon, now.tm_mday, now.tm_hour) == (4, 10, 0) \
-            and 15 <= now.tm_min < 45
         # The program and the zone where nobody may run and read them,
         # whatever the umask and the work folder's mode: a folder of the
         # system's temporary folder, open to all.
@@ -318,8 +315,18 @@ class TestSystemZone:
             pytest.skip("%s is closed to other users" % closed[0])
         command = ["unshare", "-m", "sh", "-c", self.SCRIPT, "sh", str(zone),
                    str(program)]
-        assert (tolvex.run(["-f", "%Z"], tz=None, at=None, command=command)
-                == tolvex.expected(line("HDT" if in_daylight else "HST")))
+        result, instants = runs.on_host_clock(lambda: tolvex.run(
+            ["-f", "%Z"], tz=None, at=None, command=command))
+        assert result in [tolvex.expected(line(half_hour_zone_name(t)))
+                          for t in instants]
+
+
+def half_hour_zone_name(instant):
+    """The HalfHour zone's name at `instant`, seconds from the epoch."""
+    t = time.gmtime(instant)
+    daylight = ((t.tm_mon, t.tm_mday, t.tm_hour) == (4, 10, 0)
+                and 15 <= t.tm_min < 45)
+    return "HDT" if daylight else "HST"
 
 
 def tzif_with_one_ut_flag(start, length):
