@@ -479,68 +479,6 @@ TEST(ZoneYear, TheSearchLooksAtTheYearsLastSecond) {
   tzset();
 }
 
-// A zone file the C library refuses leaves it TZ as a rule: here EST5EDT
-// and its kin (EST5EDTA, ...), daylight time from the second Sunday of March
-// to the first of November. Each file is a one-type standard-time file
-// that tolvex would otherwise read as a year without daylight time. Each TZ
-// differs from the one before, or the C library would not read it again.
-TEST(ZoneYear, ZoneFilesTheCLibraryRefusesAreNotRead) {
-  TemporaryFolder folder;
-  ASSERT_FALSE(folder.path.empty());
-  std::ifstream in(test_zones() + "Std", std::ios::binary);
-  const std::string valid((std::istreambuf_iterator<char>(in)),
-                          std::istreambuf_iterator<char>());
-  const std::size_t footer = valid.rfind('\n', valid.size() - 2);
-  ASSERT_NE(footer, std::string::npos);
-  // The second header: after the first and its data block.
-  const auto count = [&](std::size_t at) {
-    return (std::size_t{static_cast<unsigned char>(valid[at + 2])} << 8) |
-           static_cast<unsigned char>(valid[at + 3]);
-  };
-  const std::size_t second = 44 + count(32) * 5 + count(36) * 6 + count(40) +
-                             count(28) * 8 + count(24) + count(20);
-  // The first type's abbreviation index, in the second block.
-  const std::size_t abbreviation = second + 44 + count(second + 32) * 9 + 5;
-  std::vector<std::pair<std::string, std::string>> files;
-  files.push_back({"no closing rule", valid.substr(0, footer)});
-  files.push_back(
-      {"a closing rule of a newline alone", valid.substr(0, footer + 1)});
-  std::string past = valid;
-  past[abbreviation] = static_cast<char>(count(second + 40) + 1);
-  files.push_back({"an abbreviation index past the names", past});
-  std::string flags = valid;
-  flags[second + 27] = static_cast<char>(count(second + 36) + 1);
-  files.push_back({"more standard/wall flags than types", flags});
-  std::string ut = valid;
-  ut[second + 23] = static_cast<char>(count(second + 36) + 1);
-  files.push_back({"more UT/local flags than types", ut});
-  // And the valid file itself, read: no daylight time.
-  files.push_back({"valid", valid});
-  int index = 0;
-  for (const auto& [what, data] : files) {
-    SCOPED_TRACE(what);
-    // A folder of its own each, so that the C library reads each file.
-    const fs::path zones = folder.path / std::to_string(index++);
-    fs::create_directories(zones);
-    const std::string name = "EST5EDT" + std::string(index, 'A');
-    std::ofstream(zones / name, std::ios::binary) << data;
-    ASSERT_EQ(setenv("TZDIR", zones.c_str(), 1), 0);
-    ASSERT_EQ(setenv("TZ", name.c_str(), 1), 0);
-    tzset();
-    const bool has_daylight = c_library_year_has_daylight(2025, 2 * 86400);
-    EXPECT_EQ(has_daylight, what != "valid");
-    for (int month : {1, 7}) {
-      std::string failure;
-      EXPECT_TRUE(
-          judged_right(noon_utc(2025, month, 15), has_daylight, &failure))
-          << failure;
-    }
-  }
-  unsetenv("TZDIR");
-  unsetenv("TZ");
-  tzset();
-}
-
 // Zone files made here, each in a folder of its own under TZDIR and named
 // by a TZ that differs from the one before, or the C library would not
 // read it again. Returns whether the C library's year 2025 holds daylight
@@ -575,6 +513,51 @@ class MadeZone : public ::testing::Test {
   TemporaryFolder folder_;
   int files_ = 0;
 };
+
+// A zone file the C library refuses leaves it TZ as a rule: here EST5EDT
+// and its kin (EST5EDTA, ...), daylight time from the second Sunday of March
+// to the first of November. Each file is a one-type standard-time file
+// that tolvex would otherwise read as a year without daylight time. Each TZ
+// differs from the one before, or the C library would not read it again.
+TEST_F(MadeZone, ZoneFilesTheCLibraryRefusesAreNotRead) {
+  std::ifstream in(test_zones() + "Std", std::ios::binary);
+  const std::string valid((std::istreambuf_iterator<char>(in)),
+                          std::istreambuf_iterator<char>());
+  const std::size_t footer = valid.rfind('\n', valid.size() - 2);
+  ASSERT_NE(footer, std::string::npos);
+  // The second header: after the first and its data block.
+  const auto count = [&](std::size_t at) {
+    return (std::size_t{static_cast<unsigned char>(valid[at + 2])} << 8) |
+           static_cast<unsigned char>(valid[at + 3]);
+  };
+  const std::size_t second = 44 + count(32) * 5 + count(36) * 6 + count(40) +
+                             count(28) * 8 + count(24) + count(20);
+  // The first type's abbreviation index, in the second block.
+  const std::size_t abbreviation = second + 44 + count(second + 32) * 9 + 5;
+  std::vector<std::pair<std::string, std::string>> files;
+  files.push_back({"no closing rule", valid.substr(0, footer)});
+  files.push_back(
+      {"a closing rule of a newline alone", valid.substr(0, footer + 1)});
+  std::string past = valid;
+  past[abbreviation] = static_cast<char>(count(second + 40) + 1);
+  files.push_back({"an abbreviation index past the names", past});
+  std::string flags = valid;
+  flags[second + 27] = static_cast<char>(count(second + 36) + 1);
+  files.push_back({"more standard/wall flags than types", flags});
+  std::string ut = valid;
+  ut[second + 23] = static_cast<char>(count(second + 36) + 1);
+  files.push_back({"more UT/local flags than types", ut});
+  // And the valid file itself, read: no daylight time.
+  files.push_back({"valid", valid});
+  std::string name = "EST5EDT";
+  for (const auto& [what, data] : files) {
+    SCOPED_TRACE(what);
+    name += 'A';
+    EXPECT_EQ(
+        daylight_in_2025(name, ZoneFileParts::Bytes(data.begin(), data.end())),
+        what != "valid");
+  }
+}
 
 constexpr long long kHours = 3600;
 
